@@ -26,6 +26,11 @@ bool TClassInfo::InheritsFrom(std::string_view className) const {
     return false;
 }
 
+// Classes of the class library define one virtual member out of line (here the
+// destructor), so their virtual tables live in this library only: an object an add-in
+// creates must not point into the add-in's code once the add-in is unloaded.
+TObject::~TObject() = default;
+
 const TClassInfo& TObject::StaticClass() {
     static const TClassInfo info{"TObject", nullptr};
     return info;

@@ -1,0 +1,65 @@
+// The fernhold command line: its commands, their options, and what they share.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vcl {
+class TRegistryStore;
+}
+
+namespace app {
+
+// Exit statuses of every command.
+enum ExitCode { ExitOk = 0, ExitFindings = 1, ExitUsage = 2 };
+
+// Bad usage or input: the message is printed and the command exits with status 2.
+struct UsageError {
+    std::string Message;
+};
+
+// Parsed arguments: positionals in order, "--name value" / "--name=value" options and
+// "--flag" switches. Each command names what it accepts; anything else is a usage error.
+class Args {
+public:
+    Args(std::vector<std::string> argv, const std::set<std::string>& valueOptions,
+         const std::set<std::string>& flags);
+
+    const std::vector<std::string>& Positional() const { return positional_; }
+    std::optional<std::string> Value(const std::string& name) const;
+    bool Flag(const std::string& name) const { return flags_.count(name) > 0; }
+    // Raises UsageError unless there are between min and max positionals.
+    void ExpectPositional(size_t min, size_t max) const;
+
+private:
+    std::vector<std::string> positional_;
+    std::map<std::string, std::string> values_;
+    std::set<std::string> flags_;
+};
+
+struct Command {
+    std::string Name;
+    std::string Summary;
+    std::string Help;  // the whole --help text of the command
+    std::set<std::string> ValueOptions;
+    std::set<std::string> Flags;
+    std::function<int(const Args&)> Run;
+};
+
+const std::vector<Command>& Commands();
+
+// The settings store a command works on: --registry PATH, else the user's own.
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args);
+
+// Text of the framework's messages made fit for the terminal.
+std::string ForTerminal(const std::string& text);
+
+Command MenuCommand();
+Command ConfigCommand();
+
+}  // namespace app

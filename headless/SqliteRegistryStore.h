@@ -1,0 +1,65 @@
+// The headless IDE's settings store: an embedded SQLite database file.
+//
+// Two tables: keys (parent, name) and values (key, name, type, data), names compared
+// without regard to letter case and unique per parent. Every write is one transaction,
+// committed to disk (WAL journal, synchronous=FULL) before the call returns, so a process
+// that dies afterwards loses nothing it wrote. Other processes may use the same file at
+// the same time; a write waits for theirs to finish (busy timeout).
+#pragma once
+
+#include <string>
+
+#include "platform/Registry.h"
+
+struct sqlite3;
+
+namespace headless {
+
+// $XDG_CONFIG_HOME/fernhold/registry.db, else $HOME/.config/fernhold/registry.db; the
+// folders are created. ERegistryException when neither variable gives a folder.
+std::string DefaultRegistryPath();
+
+class TSqliteRegistryStore : public vcl::TRegistryStore {
+public:
+    // The layout version kept in the file's user_version.
+    static constexpr int SchemaVersion = 1;
+    static constexpr int BusyTimeoutMs = 5000;
+
+    // Opens the database file, creating it (not its folder) when missing. A file that
+    // cannot be opened or is not a settings database raises ERegistryException naming
+    // the path and the reason.
+    explicit TSqliteRegistryStore(std::string path);
+    ~TSqliteRegistryStore() override;
+    TSqliteRegistryStore(const TSqliteRegistryStore&) = delete;
+    TSqliteRegistryStore& operator=(const TSqliteRegistryStore&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    bool KeyExists(vcl::HKEY root, const std::string& key) override;
+    void CreateKey(vcl::HKEY root, const std::string& key) override;
+    bool DeleteKey(vcl::HKEY root, const std::string& key) override;
+    std::vector<std::string> GetKeyNames(vcl::HKEY root, const std::string& key) override;
+    std::vector<std::string> GetValueNames(vcl::HKEY root, const std::string& key) override;
+    std::optional<vcl::TRegValue> ReadValue(vcl::HKEY root, const std::string& key, const std::string& name) override;
+    void WriteValue(vcl::HKEY root, const std::string& key, const std::string& name,
+                    const vcl::TRegValue& value) override;
+    bool DeleteValue(vcl::HKEY root, const std::string& key, const std::string& name) override;
+    // All writes of `changes` in one transaction.
+    void Batch(const std::function<void()>& changes) override;
+
+private:
+    class Statement;
+    class Transaction;
+
+    void Exec(const char* sql);
+    [[noreturn]] void Fail(const std::string& what) const;
+    void Migrate();
+    // The id of the key, or -1 when it does not exist (with `create`, made first).
+    long long KeyId(vcl::HKEY root, const std::string& key, bool create);
+
+    std::string path_;
+    sqlite3* db_ = nullptr;
+    int batchDepth_ = 0;
+};
+
+}  // namespace headless

@@ -1,0 +1,463 @@
+#include "ide/FHPasParser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+
+namespace fh {
+
+namespace {
+
+// ---- Byte classes ---------------------------------------------------------------------
+
+enum TCharClass : std::uint8_t {
+    ccNul, ccSpace, ccCR, ccLF, ccDigit, ccWord, ccQuote, ccHash, ccDollar, ccParenOpen,
+    ccSlash, ccBraceOpen, ccPoint, ccColon, ccLess, ccGreater, ccSingle, ccUnknown
+};
+
+struct TByteTables {
+    std::array<TCharClass, 256> Class{};
+    std::array<TPasTokenKind, 256> Single{};  // the kind of a one-byte token (ccSingle)
+    std::array<std::uint8_t, 256> Upper{};    // ASCII letters upper-cased, others as they are
+    std::array<bool, 256> WordChar{};
+    std::array<bool, 256> HexDigit{};
+};
+
+constexpr TByteTables MakeByteTables() {
+    TByteTables t{};
+    for (int c = 0; c < 256; ++c) {
+        t.Class[c] = ccUnknown;  // the vertical bar, '}', 127 and 128-255
+        t.Single[c] = pkUnknown;
+        t.Upper[c] = static_cast<std::uint8_t>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+        const bool digit = c >= '0' && c <= '9';
+        t.WordChar[c] = letter || digit || c == '_';
+        t.HexDigit[c] = digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+        if (c >= 1 && c <= 32) t.Class[c] = ccSpace;
+        if (letter || c == '_') t.Class[c] = ccWord;
+        if (digit) t.Class[c] = ccDigit;
+    }
+    t.Class[0] = ccNul;
+    t.Class['\r'] = ccCR;
+    t.Class['\n'] = ccLF;
+    t.Class['\''] = ccQuote;
+    t.Class['#'] = ccHash;
+    t.Class['$'] = ccDollar;
+    t.Class['('] = ccParenOpen;
+    t.Class['/'] = ccSlash;
+    t.Class['{'] = ccBraceOpen;
+    t.Class['.'] = ccPoint;
+    t.Class[':'] = ccColon;
+    t.Class['<'] = ccLess;
+    t.Class['>'] = ccGreater;
+    const std::pair<char, TPasTokenKind> singles[] = {
+        {')', pkRoundClose}, {'*', pkStar},   {'+', pkPlus},         {',', pkComma},
+        {'-', pkMinus},      {';', pkSemicolon}, {'=', pkEqual},     {'[', pkSquareOpen},
+        {']', pkSquareClose}, {'!', pkSymbol}, {'"', pkSymbol},      {'%', pkSymbol},
+        {'&', pkSymbol},     {'?', pkSymbol}, {'\\', pkSymbol},      {'^', pkSymbol},
+        {'~', pkSymbol},     {'@', pkSymbol}, {'`', pkSymbol}};
+    for (const auto& [c, kind] : singles) {
+        t.Class[static_cast<unsigned char>(c)] = ccSingle;
+        t.Single[static_cast<unsigned char>(c)] = kind;
+    }
+    return t;
+}
+
+constexpr TByteTables kBytes = MakeByteTables();
+
+// The bytes that end a comment piece or may close the comment, by comment state.
+struct TStopTables {
+    std::array<bool, 256> ParenStar{}, Brace{}, Line{};
+};
+
+constexpr TStopTables MakeStopTables() {
+    TStopTables t{};
+    for (auto* table : {&t.ParenStar, &t.Brace, &t.Line}) {
+        (*table)[0] = (*table)['\r'] = (*table)['\n'] = true;
+    }
+    t.ParenStar['*'] = true;
+    t.Brace['}'] = true;
+    return t;
+}
+
+constexpr TStopTables kStops = MakeStopTables();
+
+// ---- Keyword table --------------------------------------------------------------------
+
+struct TKeyword {
+    std::string_view Word;
+    TPasTokenKind Kind;
+};
+
+#define FH_PAS_KEYWORD_ENTRY_(name, word) TKeyword{word, pk##name},
+constexpr TKeyword kKeywords[] = {FH_PAS_KEYWORDS(FH_PAS_KEYWORD_ENTRY_)};
+#undef FH_PAS_KEYWORD_ENTRY_
+
+constexpr std::size_t kKeywordCount = std::size(kKeywords);
+static_assert(kKeywordCount == 105);
+static_assert(pkKindCount_ - pkAbsolute == kKeywordCount);
+
+constexpr std::size_t kMaxKeywordLength = 14;
+constexpr std::size_t kSumLimit = kMaxKeywordLength * 'Z' + 1;  // sums of longer or odd words miss
+constexpr std::size_t kBucketSize = 3;
+constexpr std::uint8_t kNoKeyword = 0xFF;
+
+// The keyword hash: the sum of the upper-cased word's character codes selects a bucket
+// of at most three candidates, which are then compared exactly.
+struct TKeywordBuckets {
+    std::array<std::array<std::uint8_t, kBucketSize>, kSumLimit> Index{};
+    bool Fits = true;
+};
+
+constexpr TKeywordBuckets MakeKeywordBuckets() {
+    TKeywordBuckets b{};
+    for (auto& bucket : b.Index) bucket.fill(kNoKeyword);
+    for (std::size_t i = 0; i < kKeywordCount; ++i) {
+        std::size_t sum = 0;
+        for (char c : kKeywords[i].Word) sum += static_cast<unsigned char>(c);
+        if (kKeywords[i].Word.size() > kMaxKeywordLength || sum >= kSumLimit) {
+            b.Fits = false;
+            continue;
+        }
+        auto& bucket = b.Index[sum];
+        std::size_t slot = 0;
+        while (slot < kBucketSize && bucket[slot] != kNoKeyword) ++slot;
+        if (slot == kBucketSize) {
+            b.Fits = false;
+            continue;
+        }
+        bucket[slot] = static_cast<std::uint8_t>(i);
+    }
+    return b;
+}
+
+constexpr TKeywordBuckets kBuckets = MakeKeywordBuckets();
+static_assert(kBuckets.Fits, "a keyword is too long or its bucket is full");
+
+// The word's kind; the comparison runs in place, letter case ignored.
+TPasTokenKind LookUpWord(const unsigned char* word, std::size_t length, std::size_t sum) {
+    if (length < 2 || length > kMaxKeywordLength || sum >= kSumLimit) return pkIdentifier;
+    for (std::uint8_t index : kBuckets.Index[sum]) {
+        if (index == kNoKeyword) break;
+        const TKeyword& keyword = kKeywords[index];
+        if (keyword.Word.size() != length) continue;
+        std::size_t i = 0;
+        while (i < length && kBytes.Upper[word[i]] == static_cast<unsigned char>(keyword.Word[i])) ++i;
+        if (i == length) return keyword.Kind;
+    }
+    return pkIdentifier;
+}
+
+}  // namespace
+
+const char* PasTokenKindName(TPasTokenKind kind) {
+#define FH_PAS_KIND_NAME_(name) "pk" #name,
+#define FH_PAS_KEYWORD_NAME_(name, word) "pk" #name,
+    static constexpr const char* names[] = {FH_PAS_TOKEN_KINDS(FH_PAS_KIND_NAME_)
+                                                FH_PAS_KEYWORDS(FH_PAS_KEYWORD_NAME_)};
+#undef FH_PAS_KIND_NAME_
+#undef FH_PAS_KEYWORD_NAME_
+    return kind < pkKindCount_ ? names[kind] : "pk?";
+}
+
+// ---- Parser ---------------------------------------------------------------------------
+
+// A new text starts afresh: offset, state, line number and line start all go back to
+// the beginning, and the old token (which points into the old text) is dropped.
+void TFHPasParser::SetBuffer(const char* text) {
+    FBuffer = text ? text : "";
+    FOffset = 0;
+    FTextLength = -1;
+    FLineNumber = 0;
+    FLineStart = 0;
+    FState = TScanState::Normal;
+    FInDirective = false;
+    FToken = TFHPasToken{};
+    FToken.FBuffer = FBuffer;
+}
+
+void TFHPasParser::SetPosition(std::int32_t offset) {
+    // An offset outside the text would read outside the caller's buffer; keep it inside.
+    if (FTextLength < 0) FTextLength = static_cast<std::int32_t>(std::strlen(FBuffer));
+    FOffset = std::clamp(offset, std::int32_t{0}, FTextLength);
+    Next();
+}
+
+void TFHPasParser::Finish(TPasTokenKind kind, std::int32_t end) {
+    FToken.FKind = kind;
+    FToken.FLength = end - FToken.FStart;
+    FOffset = end;
+}
+
+// A line break token at the offset (a carriage return or a line feed). A carriage return
+// with a line feed after it is one token of two bytes. A lone carriage return (also the
+// last byte before the terminating NUL) and a lone line feed are line breaks of one byte,
+// so tokens never overlap nor run past the end. The offset always moves to the token's
+// end; the line is counted when its line feed has been passed, so the break itself still
+// carries the number of the line it ends.
+void TFHPasParser::ScanLineBreak(TPasTokenKind kind) {
+    const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
+    std::int32_t end = FOffset + 1;
+    if (b[FOffset] == '\r' && b[end] == '\n') ++end;
+    Finish(kind, end);
+    if (b[end - 1] == '\n') {
+        ++FLineNumber;
+        FLineStart = end;
+    }
+}
+
+// One line's piece of the open comment, from the token's start; scanning for the end
+// begins at `from` (after the opener on the comment's first piece). A piece ends before
+// a carriage return or a line feed, or after the closing characters (then the state is
+// normal again); an unclosed comment runs to the end of the text.
+void TFHPasParser::ScanComment(std::int32_t from) {
+    const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
+    std::int32_t p = from;
+    TPasTokenKind kind = pkBraceComment;
+    switch (FState) {
+        case TScanState::InLineComment:
+            // A lone line feed ends a line comment as a carriage return does: files with
+            // bare line feeds would otherwise be one comment from "//" to their end.
+            while (!kStops.Line[b[p]]) ++p;
+            if (b[p] != 0) FState = TScanState::Normal;
+            Finish(pkLineComment, p);
+            return;
+        case TScanState::InBraceComment:
+            while (!kStops.Brace[b[p]]) ++p;
+            if (b[p] == '}') {
+                ++p;
+                FState = TScanState::Normal;
+            }
+            // Every piece of a directive is a directive piece, so that the tail of a
+            // directive written over several lines is never taken for a comment.
+            kind = FInDirective ? pkDirective : pkBraceComment;
+            break;
+        case TScanState::InParenStarComment:
+            for (;;) {
+                while (!kStops.ParenStar[b[p]]) ++p;
+                if (b[p] != '*') break;
+                ++p;
+                if (b[p] == ')') {
+                    ++p;
+                    FState = TScanState::Normal;
+                    break;
+                }
+            }
+            kind = pkParenStarComment;
+            break;
+        case TScanState::Normal:
+            break;
+    }
+    if (FState == TScanState::Normal) FInDirective = false;
+    if (p == FToken.FStart) {
+        // The piece is empty: the offset stands on a line break inside the comment. A lone
+        // line feed is one as well, so the text of its line stays in the piece before it.
+        ScanLineBreak(pkCommentLineBreak);
+        return;
+    }
+    Finish(kind, p);
+}
+
+void TFHPasParser::Next() {
+    const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
+    const std::int32_t p = FOffset;
+    FToken.FBuffer = FBuffer;
+    FToken.FLineNumber = FLineNumber;
+    FToken.FLineStart = FLineStart;
+    FToken.FStart = p;
+
+    const unsigned char c = b[p];
+    if (c == 0) {
+        Finish(pkEndOfText, p);  // in any state; the state stays
+        return;
+    }
+    if (FState == TScanState::InLineComment && (c == '\r' || c == '\n'))
+        FState = TScanState::Normal;  // only after a SetPosition onto a line's end
+    if (FState != TScanState::Normal) {
+        ScanComment(p);
+        return;
+    }
+
+    switch (kBytes.Class[c]) {
+        case ccNul:  // not reached: the end of the text is taken above
+            Finish(pkEndOfText, p);
+            return;
+        case ccCR:
+        case ccLF:
+            // A lone line feed is a line break of its own, as a carriage return is.
+            ScanLineBreak(pkLineBreak);
+            return;
+        case ccSpace: {
+            std::int32_t q = p + 1;
+            while (kBytes.Class[b[q]] == ccSpace) ++q;
+            Finish(pkSpace, q);
+            return;
+        }
+        case ccHash: {  // '#' and decimal digits only: "#$0D" is '#' and a hex number
+            std::int32_t q = p + 1;
+            while (kBytes.Class[b[q]] == ccDigit) ++q;
+            Finish(pkCharCode, q);
+            return;
+        }
+        case ccDollar: {
+            std::int32_t q = p + 1;
+            while (kBytes.HexDigit[b[q]]) ++q;
+            Finish(pkHexNumber, q);
+            return;
+        }
+        case ccQuote: {
+            // A doubled quote splits a literal into adjacent string tokens, except that a
+            // literal opening with three quotes keeps them together ("''''" is one token).
+            std::int32_t q = p;
+            if (b[q + 1] == '\'' && b[q + 2] == '\'') q += 2;
+            TPasTokenKind kind = pkString;
+            for (;;) {
+                const unsigned char s = b[q];
+                if (s == 0 || s == '\r' || s == '\n') {
+                    // Unterminated: stop before the line break, which stays a token.
+                    kind = pkUnterminatedString;
+                    break;
+                }
+                ++q;
+                if (b[q] == '\'') {
+                    ++q;
+                    break;
+                }
+            }
+            Finish(kind, q);
+            return;
+        }
+        case ccParenOpen:
+            if (b[p + 1] == '*') {
+                // The closing "*)" is looked for only after the two-byte opener, as the
+                // compiler does: "(*)" opens a comment and does not close it.
+                FState = TScanState::InParenStarComment;
+                ScanComment(p + 2);
+            } else if (b[p + 1] == '.') {
+                Finish(pkSquareOpen, p + 2);
+            } else {
+                Finish(pkRoundOpen, p + 1);
+            }
+            return;
+        case ccSlash:
+            if (b[p + 1] == '/') {
+                FState = TScanState::InLineComment;
+                ScanComment(p + 2);
+            } else {
+                Finish(pkSymbol, p + 1);
+            }
+            return;
+        case ccBraceOpen:
+            FState = TScanState::InBraceComment;
+            FInDirective = b[p + 1] == '$' && kBytes.Class[b[p + 2]] == ccWord && b[p + 2] != '_';
+            ScanComment(p + 1);
+            return;
+        case ccDigit: {
+            // Digits, 'E', 'e' and fraction points; a point before another point ends
+            // the number ("1..9"); signs are never taken.
+            std::int32_t q = p + 1;
+            TPasTokenKind kind = pkNumber;
+            for (;;) {
+                const unsigned char d = b[q];
+                if (kBytes.Class[d] == ccDigit || d == 'E' || d == 'e') {
+                    ++q;
+                } else if (d == '.' && b[q + 1] != '.') {
+                    kind = pkFloat;
+                    ++q;
+                } else {
+                    break;
+                }
+            }
+            Finish(kind, q);
+            return;
+        }
+        case ccWord: {
+            std::int32_t q = p;
+            std::size_t sum = 0;
+            while (kBytes.WordChar[b[q]]) sum += kBytes.Upper[b[q++]];
+            Finish(LookUpWord(b + p, static_cast<std::size_t>(q - p), sum), q);
+            return;
+        }
+        case ccPoint:
+            if (b[p + 1] == ')')
+                Finish(pkSquareClose, p + 2);
+            else
+                Finish(pkPoint, p + 1);
+            return;
+        case ccColon:
+            if (b[p + 1] == '=')
+                Finish(pkAssign, p + 2);
+            else
+                Finish(pkColon, p + 1);
+            return;
+        case ccLess:
+            if (b[p + 1] == '=')
+                Finish(pkLessEqual, p + 2);
+            else if (b[p + 1] == '>')
+                Finish(pkNotEqual, p + 2);
+            else
+                Finish(pkLess, p + 1);
+            return;
+        case ccGreater:
+            if (b[p + 1] == '=')
+                Finish(pkGreaterEqual, p + 2);
+            else
+                Finish(pkGreater, p + 1);
+            return;
+        case ccSingle:
+            Finish(kBytes.Single[c], p + 1);
+            return;
+        case ccUnknown:
+            Finish(pkUnknown, p + 1);
+            return;
+    }
+}
+
+void TFHPasParser::NextNoComments() {
+    for (;;) {
+        Next();
+        switch (FToken.FKind) {
+            case pkParenStarComment:
+            case pkBraceComment:
+            case pkLineComment:
+            case pkCommentLineBreak:
+                continue;
+            default:
+                return;
+        }
+    }
+}
+
+void TFHPasParser::NextNoJunk() {
+    for (;;) {
+        Next();
+        switch (FToken.FKind) {
+            case pkParenStarComment:
+            case pkBraceComment:
+            case pkLineComment:
+            case pkCommentLineBreak:
+            case pkLineBreak:
+            case pkSpace:
+                continue;
+            default:
+                return;
+        }
+    }
+}
+
+void TFHPasParser::NextNoSpace() {
+    for (;;) {
+        Next();
+        switch (FToken.FKind) {
+            case pkLineBreak:
+            case pkCommentLineBreak:
+            case pkSpace:
+                continue;
+            default:
+                return;
+        }
+    }
+}
+
+}  // namespace fh

@@ -1,0 +1,146 @@
+#include "Controls.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+
+#include "Forms.h"
+
+namespace vcl {
+
+namespace {
+
+// Fake window handles: unique for the life of the process, never reused.
+struct THandleTable {
+    std::mutex Lock;
+    HWND Next = 0x100;
+    std::unordered_map<HWND, TControl*> Controls;
+};
+
+THandleTable& Handles() {
+    static THandleTable* table = new THandleTable();  // outlives every control
+    return *table;
+}
+
+HWND AllocateHandle(TControl* control) {
+    THandleTable& t = Handles();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    HWND h = t.Next;
+    t.Next += 4;
+    t.Controls[h] = control;
+    return h;
+}
+
+void FreeHandle(HWND handle) {
+    THandleTable& t = Handles();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    t.Controls.erase(handle);
+}
+
+}  // namespace
+
+TControl* FindControl(HWND handle) {
+    THandleTable& t = Handles();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    auto it = t.Controls.find(handle);
+    return it == t.Controls.end() ? nullptr : it->second;
+}
+
+// ---- TControl -----------------------------------------------------------------------
+
+TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner), handle_(AllocateHandle(this)) {}
+
+TControl::~TControl() {
+    Screen->ControlDestroying(this);
+    if (parent_) parent_->RemoveControl(this);
+    FreeHandle(handle_);
+}
+
+void TControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent)
+        parent->InsertControl(this);
+    else
+        parent_->RemoveControl(this);
+}
+
+void TControl::SetVisible(bool visible) { visible_ = visible; }
+void TControl::SetEnabled(bool enabled) { enabled_ = enabled; }
+void TControl::SetText(const std::string& text) { text_ = text; }
+
+void TControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+}
+
+void TControl::Click() {
+    if (OnClick) OnClick(this);
+}
+
+// ---- TWinControl --------------------------------------------------------------------
+
+TWinControl::TWinControl(rtl::TComponent* owner) : TControl(owner) {}
+
+TWinControl::~TWinControl() {
+    // The children stay alive (their owners free them) but lose their parent.
+    for (TControl* c : controls_) c->parent_ = nullptr;
+    controls_.clear();
+}
+
+TControl* TWinControl::Controls(int index) const {
+    if (index < 0 || index >= ControlCount()) throw rtl::EListError::IndexOutOfBounds(index);
+    return controls_[static_cast<size_t>(index)];
+}
+
+void TWinControl::InsertControl(TControl* control) {
+    if (!control || control->parent_ == this) return;
+    if (control == this || (dynamic_cast<TWinControl*>(control) &&
+                            static_cast<TWinControl*>(control)->ContainsControl(this)))
+        throw EInvalidOperation("A control cannot have itself as its parent");
+    ValidateInsert(control);
+    if (control->parent_) control->parent_->RemoveControl(control);
+    controls_.push_back(control);
+    control->parent_ = this;
+}
+
+void TWinControl::RemoveControl(TControl* control) {
+    if (!control || control->parent_ != this) return;
+    controls_.erase(std::remove(controls_.begin(), controls_.end(), control), controls_.end());
+    control->parent_ = nullptr;
+}
+
+bool TWinControl::ContainsControl(const TControl* control) const {
+    for (const TControl* c = control; c; c = c->Parent())
+        if (c == this) return true;
+    return false;
+}
+
+bool TWinControl::CanFocus() const {
+    for (const TControl* c = this; c; c = c->Parent())
+        if (!c->Visible() || !c->Enabled()) return false;
+    return true;
+}
+
+void TWinControl::SetFocus() {
+    if (!CanFocus()) throw EInvalidOperation("Cannot focus a disabled or invisible window");
+    Screen->SetActiveControl(this);
+}
+
+bool TWinControl::Focused() const { return Screen->ActiveControl() == this; }
+
+void TCustomControl::Repaint() {
+    canvas_.Font().Assign(Font());
+    Paint();
+}
+
+TCustomForm* GetParentForm(const TControl* control) {
+    TCustomForm* form = nullptr;
+    for (const TControl* c = control; c; c = c->Parent())
+        if (auto* f = dynamic_cast<const TCustomForm*>(c)) form = const_cast<TCustomForm*>(f);
+    return form;
+}
+
+}  // namespace vcl

@@ -1,0 +1,152 @@
+// Controls: the visual component tree without windows.
+//
+// A control has an owner (who frees it) and a parent (the container it is shown
+// in); the two are independent. Freeing a container frees only what it owns and
+// leaves its other children without parent; freeing a child takes it out of its
+// parent. Every control has a fake window handle, a process-wide unique number,
+// so that hosts can name windows; FindControl maps it back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Classes.h"
+#include "Events.h"
+#include "Graphics.h"
+
+namespace vcl {
+
+class TWinControl;
+class TCustomForm;
+
+// "Cannot focus a disabled or invisible window" and other misuse of controls and forms.
+class EInvalidOperation : public rtl::Exception {
+public:
+    using rtl::Exception::Exception;
+};
+
+using HWND = uintptr_t;
+
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crHandPoint = -21;
+
+class TControl : public rtl::TComponent {
+    FH_CLASSINFO(TControl, rtl::TComponent)
+public:
+    explicit TControl(rtl::TComponent* owner);
+    ~TControl() override;
+
+    TWinControl* Parent() const { return parent_; }
+    // Moves the control into `parent` (nullptr takes it out of its parent).
+    virtual void SetParent(TWinControl* parent);
+
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool enabled);
+
+    // Caption and Text are one string, as the class library keeps them.
+    const std::string& Caption() const { return text_; }
+    void SetCaption(const std::string& caption) { SetText(caption); }
+    const std::string& Text() const { return text_; }
+    virtual void SetText(const std::string& text);
+
+    int Left() const { return left_; }
+    int Top() const { return top_; }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    virtual void SetBounds(int left, int top, int width, int height);
+    TRect BoundsRect() const { return Rect(left_, top_, left_ + width_, top_ + height_); }
+    TRect ClientRect() const { return Rect(0, 0, width_, height_); }
+
+    const std::string& Hint() const { return hint_; }
+    void SetHint(const std::string& hint) { hint_ = hint; }
+    TFont& Font() { return font_; }
+    const TFont& Font() const { return font_; }
+    TCursor Cursor() const { return cursor_; }
+    void SetCursor(TCursor cursor) { cursor_ = cursor; }
+
+    HWND Handle() const { return handle_; }
+
+    rtl::TNotifyEvent OnClick;
+    // What a user's click does: runs OnClick.
+    virtual void Click();
+
+private:
+    // The parent's list changes through InsertControl/RemoveControl only.
+    friend class TWinControl;
+
+    TWinControl* parent_ = nullptr;
+    bool visible_ = true;
+    bool enabled_ = true;
+    std::string text_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    std::string hint_;
+    TFont font_;
+    TCursor cursor_ = crDefault;
+    HWND handle_;
+};
+
+class TWinControl : public TControl {
+    FH_CLASSINFO(TWinControl, TControl)
+public:
+    explicit TWinControl(rtl::TComponent* owner);
+    ~TWinControl() override;
+
+    int ControlCount() const { return static_cast<int>(controls_.size()); }
+    TControl* Controls(int index) const;  // EListError outside the list
+    // Makes this control the parent of `control` (taking it from its old parent).
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+    // True when `control` is this control or lies somewhere inside it.
+    bool ContainsControl(const TControl* control) const;
+
+    // The focus: the screen's active control. Raises EInvalidOperation "Cannot focus a
+    // disabled or invisible window" unless the control and every parent are visible
+    // and enabled.
+    bool CanFocus() const;
+    virtual void SetFocus();
+    bool Focused() const;
+
+protected:
+    // Called by InsertControl before `control` joins the list; may raise to refuse it
+    // or adjust the control (a container that disables what is put into it).
+    virtual void ValidateInsert(TControl* control) {}
+
+private:
+    std::vector<TControl*> controls_;
+};
+
+// A windowed control that paints itself on its canvas. Without a screen, repainting
+// runs Paint at once.
+class TCustomControl : public TWinControl {
+    FH_CLASSINFO(TCustomControl, TWinControl)
+public:
+    explicit TCustomControl(rtl::TComponent* owner) : TWinControl(owner) {}
+    TCanvas& Canvas() { return canvas_; }
+    void Invalidate() { Repaint(); }
+    void Repaint();
+
+protected:
+    virtual void Paint() {}
+
+private:
+    TCanvas canvas_;
+};
+
+// The form a control lies in (the outermost parent that is a form), or nullptr.
+TCustomForm* GetParentForm(const TControl* control);
+// The control with that fake window handle, or nullptr.
+TControl* FindControl(HWND handle);
+
+}  // namespace vcl

@@ -1,0 +1,117 @@
+#include "Graphics.h"
+
+#include "Classes.h"
+
+namespace vcl {
+
+namespace {
+
+constexpr int DefaultSize = 8;
+constexpr int CellWidth = 6;
+constexpr int CellHeight = 13;
+
+int Scaled(int cell, int size) {
+    if (size <= 0) size = DefaultSize;
+    int v = (cell * size + DefaultSize / 2) / DefaultSize;
+    return v < 1 ? 1 : v;
+}
+
+unsigned ReadU16(std::string_view d, size_t at) {
+    return static_cast<unsigned char>(d[at]) | (static_cast<unsigned char>(d[at + 1]) << 8);
+}
+
+uint32_t ReadU32(std::string_view d, size_t at) {
+    return static_cast<uint32_t>(ReadU16(d, at)) | (static_cast<uint32_t>(ReadU16(d, at + 2)) << 16);
+}
+
+[[noreturn]] void InvalidIcon() { throw EInvalidGraphic("Icon image is not valid"); }
+
+}  // namespace
+
+void TFont::Assign(const TFont& other) {
+    name_ = other.name_;
+    size_ = other.size_;
+    style_ = other.style_;
+    color_ = other.color_;
+}
+
+int TFont::CharWidth() const { return Scaled(CellWidth, size_); }
+int TFont::CharHeight() const { return Scaled(CellHeight, size_); }
+
+TSize TCanvas::TextExtent(std::string_view text) const {
+    return TSize{static_cast<int>(text.size()) * font_.CharWidth(), font_.CharHeight()};
+}
+
+void TCanvas::FrameRect(const TRect& rect) {
+    operations_.push_back({TCanvasOperation::coFrameRect, rect, brushColor_, {}});
+}
+
+void TCanvas::FillRect(const TRect& rect) {
+    operations_.push_back({TCanvasOperation::coFillRect, rect, brushColor_, {}});
+}
+
+void TCanvas::TextOut(int x, int y, const std::string& text) {
+    TSize size = TextExtent(text);
+    operations_.push_back({TCanvasOperation::coTextOut, Rect(x, y, x + size.cx, y + size.cy), font_.Color(), text});
+}
+
+// An icon file: a 6-byte header (reserved 0, type 1, image count), then one 16-byte
+// directory entry per image (width, height, colours, reserved, planes, bit count,
+// size of the image data, its offset in the file). Every image must lie inside the
+// data and after the directory.
+void TIcon::LoadFromData(std::string_view data) {
+    constexpr size_t HeaderSize = 6;
+    constexpr size_t EntrySize = 16;
+    if (data.size() < HeaderSize) InvalidIcon();
+    if (ReadU16(data, 0) != 0 || ReadU16(data, 2) != 1) InvalidIcon();
+    unsigned count = ReadU16(data, 4);
+    if (count == 0) InvalidIcon();
+    size_t directoryEnd = HeaderSize + EntrySize * count;
+    if (directoryEnd > data.size()) InvalidIcon();
+    for (unsigned i = 0; i < count; ++i) {
+        size_t entry = HeaderSize + EntrySize * i;
+        uint64_t bytes = ReadU32(data, entry + 8);
+        uint64_t offset = ReadU32(data, entry + 12);
+        if (bytes == 0 || offset < directoryEnd || offset + bytes > data.size()) InvalidIcon();
+    }
+    // A width or height byte of 0 means 256 pixels.
+    int width = static_cast<unsigned char>(data[HeaderSize]);
+    int height = static_cast<unsigned char>(data[HeaderSize + 1]);
+    data_.assign(data.data(), data.size());
+    width_ = width ? width : 256;
+    height_ = height ? height : 256;
+    count_ = static_cast<int>(count);
+}
+
+void TIcon::LoadFromStream(rtl::TStream& stream) {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        auto n = stream.Read(buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    LoadFromData(bytes);
+}
+
+void TIcon::LoadFromFile(const std::string& fileName) {
+    rtl::TFileStream stream(fileName, rtl::fmOpenRead | rtl::fmShareDenyWrite);
+    LoadFromStream(stream);
+}
+
+void TIcon::Assign(const TIcon& other) {
+    if (&other == this) return;
+    data_ = other.data_;
+    width_ = other.width_;
+    height_ = other.height_;
+    count_ = other.count_;
+}
+
+void TIcon::Clear() {
+    data_.clear();
+    width_ = height_ = count_ = 0;
+}
+
+TIcon::~TIcon() = default;
+
+}  // namespace vcl

@@ -1,0 +1,41 @@
+#include "ImgList.h"
+
+#include "Controls.h"
+
+namespace vcl {
+
+void TCustomImageList::SetWidth(int width) {
+    if (width == width_) return;
+    width_ = width;
+    Clear();
+}
+
+void TCustomImageList::SetHeight(int height) {
+    if (height == height_) return;
+    height_ = height;
+    Clear();
+}
+
+void TCustomImageList::CheckIndex(int index) const {
+    if (index < 0 || index >= Count()) throw EInvalidOperation("Invalid ImageList Index");
+}
+
+int TCustomImageList::AddIcon(const TIcon* icon) {
+    if (!icon || icon->Empty()) throw EInvalidOperation("Invalid image");
+    auto copy = std::make_unique<TIcon>();
+    copy->Assign(*icon);
+    images_.push_back(std::move(copy));
+    return Count() - 1;
+}
+
+void TCustomImageList::GetIcon(int index, TIcon& icon) const {
+    CheckIndex(index);
+    icon.Assign(*images_[static_cast<size_t>(index)]);
+}
+
+void TCustomImageList::Delete(int index) {
+    CheckIndex(index);
+    images_.erase(images_.begin() + index);
+}
+
+}  // namespace vcl

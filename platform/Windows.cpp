@@ -1,0 +1,275 @@
+#include "Windows.h"
+
+#include <cerrno>
+#include <climits>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <spawn.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace win {
+
+namespace {
+
+thread_local DWORD LastError = ERROR_SUCCESS;
+
+// The process's named kernel objects. A handle holds its object; the name table only
+// points at it, so the object (and its name) goes with its last handle.
+struct TKernelObject {
+    std::string Name;
+    std::thread::id Owner;
+    int Recursion = 0;
+};
+
+struct TObjectTable {
+    std::mutex Lock;
+    HANDLE Next = 4;
+    std::map<HANDLE, std::shared_ptr<TKernelObject>> Handles;
+    std::map<std::string, std::weak_ptr<TKernelObject>> Names;
+};
+
+TObjectTable& Objects() {
+    static TObjectTable* table = new TObjectTable();  // handles may be closed at exit
+    return *table;
+}
+
+HANDLE NewHandle(TObjectTable& t, std::shared_ptr<TKernelObject> object) {
+    HANDLE h = t.Next;
+    t.Next += 4;
+    t.Handles.emplace(h, std::move(object));
+    return h;
+}
+
+std::mutex ShellLock;
+TShellHandler& InstalledShellHandler() {
+    static TShellHandler* handler = new TShellHandler();
+    return *handler;
+}
+
+// "http://...", "mailto:...": a scheme of two or more characters before the colon (so
+// that "C:" is not one), or an address that begins with "www.".
+bool IsWebAddress(const std::string& s) {
+    if (strncasecmp(s.c_str(), "www.", 4) == 0) return true;
+    size_t colon = s.find(':');
+    if (colon == std::string::npos || colon < 2) return false;
+    auto alpha = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!alpha(s[0])) return false;
+    for (size_t i = 1; i < colon; ++i) {
+        char c = s[i];
+        if (!alpha(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+    }
+    return true;
+}
+
+// Starts a program without a shell and reaps it in the background.
+int Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& directory,
+          bool searchPath) {
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid = 0;
+    int rc = searchPath ? posix_spawnp(&pid, program.c_str(), &actions, nullptr, argv.data(), environ)
+                        : posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    switch (rc) {
+        case 0: break;
+        case ENOENT: return ERROR_FILE_NOT_FOUND;
+        case EACCES: return ERROR_ACCESS_DENIED;
+        case ENOMEM: return SE_ERR_OOM;
+        default: return SE_ERR_NOASSOC;
+    }
+    std::thread([pid] {
+        int status;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return 42;  // any value above 32 is success
+}
+
+int OpenWithDesktop(const std::string& target, const std::string& directory) {
+    int rc = Spawn("xdg-open", {"xdg-open", target}, directory, true);
+    return rc == ERROR_FILE_NOT_FOUND ? SE_ERR_NOASSOC : rc;  // no opener installed
+}
+
+}  // namespace
+
+DWORD GetLastError() { return LastError; }
+void SetLastError(DWORD error) { LastError = error; }
+
+HANDLE CreateMutex(const std::string& name, bool initiallyOwned) {
+    TObjectTable& t = Objects();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    std::shared_ptr<TKernelObject> object;
+    if (!name.empty()) {
+        auto it = t.Names.find(name);
+        if (it != t.Names.end()) object = it->second.lock();
+    }
+    bool existed = object != nullptr;
+    if (!object) {
+        object = std::make_shared<TKernelObject>();
+        object->Name = name;
+        // The initial ownership counts only for the one who creates the object.
+        if (initiallyOwned) {
+            object->Owner = std::this_thread::get_id();
+            object->Recursion = 1;
+        }
+        if (!name.empty()) t.Names[name] = object;
+    }
+    HANDLE h = NewHandle(t, std::move(object));
+    SetLastError(existed ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    return h;
+}
+
+HANDLE OpenMutex(const std::string& name) {
+    TObjectTable& t = Objects();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    auto it = t.Names.find(name);
+    std::shared_ptr<TKernelObject> object = it == t.Names.end() ? nullptr : it->second.lock();
+    if (name.empty() || !object) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return NewHandle(t, std::move(object));
+}
+
+bool ReleaseMutex(HANDLE mutex) {
+    TObjectTable& t = Objects();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    auto it = t.Handles.find(mutex);
+    if (it == t.Handles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    TKernelObject& object = *it->second;
+    if (object.Recursion == 0 || object.Owner != std::this_thread::get_id()) {
+        SetLastError(ERROR_NOT_OWNER);
+        return false;
+    }
+    if (--object.Recursion == 0) object.Owner = std::thread::id();
+    return true;
+}
+
+bool CloseHandle(HANDLE handle) {
+    TObjectTable& t = Objects();
+    std::lock_guard<std::mutex> lock(t.Lock);
+    auto it = t.Handles.find(handle);
+    if (it == t.Handles.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    std::shared_ptr<TKernelObject> object = std::move(it->second);
+    t.Handles.erase(it);
+    if (object.use_count() == 1 && !object->Name.empty()) t.Names.erase(object->Name);
+    return true;
+}
+
+// ---- the shell ----------------------------------------------------------------------
+
+int ShellExecute(const std::string& operation, const std::string& file, const std::string& parameters,
+                 const std::string& directory, int showCmd) {
+    TShellRequest request{operation, file, parameters, directory, showCmd};
+    TShellHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(ShellLock);
+        handler = InstalledShellHandler();
+    }
+    return handler ? handler(request) : DefaultShellHandler(request);
+}
+
+TShellHandler SetShellHandler(TShellHandler handler) {
+    std::lock_guard<std::mutex> lock(ShellLock);
+    TShellHandler previous = std::move(InstalledShellHandler());
+    InstalledShellHandler() = std::move(handler);
+    return previous;
+}
+
+int DefaultShellHandler(const TShellRequest& request) {
+    const std::string& op = request.Operation;
+    bool open = op.empty() || strcasecmp(op.c_str(), "open") == 0;
+    bool explore = strcasecmp(op.c_str(), "explore") == 0;
+    if (!open && !explore) return SE_ERR_NOASSOC;
+    const std::string& file = request.File;
+    if (file.empty()) return ERROR_FILE_NOT_FOUND;
+    if (IsWebAddress(file)) return open ? OpenWithDesktop(file, request.Directory) : SE_ERR_NOASSOC;
+
+    // A relative file lies in the given folder, else in the current one; the program
+    // runs in the given folder, so it is started by its absolute path.
+    std::string path = file;
+    if (path[0] != '/') {
+        std::string base = request.Directory;
+        if (base.empty() || base[0] != '/') {
+            char cwd[PATH_MAX];
+            if (!getcwd(cwd, sizeof cwd)) return ERROR_PATH_NOT_FOUND;
+            base = base.empty() ? std::string(cwd) : std::string(cwd) + "/" + base;
+        }
+        path = base + "/" + file;
+    }
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        if (open && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) {
+            std::vector<std::string> args{path};
+            for (std::string& a : SplitCommandLine(request.Parameters)) args.push_back(std::move(a));
+            return Spawn(path, args, request.Directory, false);
+        }
+        return OpenWithDesktop(path, request.Directory);
+    }
+    // A bare program name is looked up in PATH.
+    if (open && file.find('/') == std::string::npos) {
+        std::vector<std::string> args{file};
+        for (std::string& a : SplitCommandLine(request.Parameters)) args.push_back(std::move(a));
+        return Spawn(file, args, request.Directory, true);
+    }
+    return ERROR_FILE_NOT_FOUND;
+}
+
+std::vector<std::string> SplitCommandLine(const std::string& text) {
+    std::vector<std::string> args;
+    const char* p = text.c_str();
+    const char* end = p + text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    for (;;) {
+        while (p < end && blank(*p)) ++p;
+        if (p >= end) break;
+        std::string arg;
+        bool quoted = false;
+        for (;;) {
+            size_t slashes = 0;
+            while (p < end && *p == '\\') {
+                ++p;
+                ++slashes;
+            }
+            bool copy = true;
+            if (p < end && *p == '"') {
+                if (slashes % 2 == 0) {
+                    if (quoted && p + 1 < end && p[1] == '"')
+                        ++p;  // a doubled quote inside quotes is one literal quote
+                    else {
+                        copy = false;
+                        quoted = !quoted;
+                    }
+                }
+                slashes /= 2;
+            }
+            arg.append(slashes, '\\');
+            if (p >= end || (!quoted && blank(*p))) break;
+            if (copy) arg.push_back(*p);
+            ++p;
+        }
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+}  // namespace win

@@ -1,0 +1,50 @@
+// The add-in's units followed by a unit of probe experts (see ProbeExperts.h), bound
+// into libfernhold_testkit.so for the integration tests. FH_TESTKIT_FAIL=startup makes
+// the probe unit's start-up fail after it registered its first expert.
+#include <array>
+
+#include "framework/FHExperts.h"
+#include "framework/FHLibraryUnits.h"
+#include "tests/testkit/ProbeExperts.h"
+
+namespace {
+
+using namespace probes;
+
+template <class T, class... A>
+void Register(void (*registration)(const rtl::IPtr<rtl::IInterface>&), A&&... args) {
+    // As every expert unit does: a counted reference for the registration, dropped after.
+    rtl::IPtr<rtl::IInterface> expert(static_cast<fh::IFHEWizard*>(new T(std::forward<A>(args)...)));
+    registration(expert);
+}
+
+void ProbeInitialization() {
+    Register<TProbeExpert>(&fh::RegisterExpert, "Probe One", "ProbeOne", "ProbeOneAction", "IDI_QUOTED");
+    if (FailAt("startup")) throw rtl::Exception("probe unit start-up failed");
+    Register<TProbeExpert>(&fh::RegisterExpert, "Probe Two", "ProbeTwo", "ProbeTwoAction", "");
+    // Same name as the first: dropped. Differs only in letter case: a different expert.
+    Register<TProbeExpert>(&fh::RegisterExpert, "Probe One", "ProbeOneCopy", "ProbeOneCopyAction", "");
+    Register<TProbeExpert>(&fh::RegisterExpert, "probe one", "ProbeLower", "ProbeLowerAction", "");
+    Register<TProbeEnhExpert>(&fh::RegisterEnhExpert);
+}
+
+void ProbeFinalization() { Note("probe unit shut down"); }
+
+constexpr auto Units = [] {
+    std::array<fh::TUnitEntry, std::size(fh::ProductUnits) + 1> all{};
+    size_t i = 0;
+    for (const auto& unit : fh::ProductUnits) all[i++] = unit;
+    all[i] = {"FHProbeExperts", &ProbeInitialization, &ProbeFinalization};
+    return all;
+}();
+
+}  // namespace
+
+extern "C" bool INITWIZARD0001(ota::IBorlandIDEServices* services, ota::TWizardRegisterProc,
+                               ota::TWizardTerminateProc* terminate) {
+    return fh::InitWizard(services, Units, terminate);
+}
+
+__attribute__((destructor)) static void TestKitUnload() {
+    fh::FinalizeUnits();
+}
