@@ -44,7 +44,7 @@ std::string ValueText(const vcl::TRegValue& v) {
 
 void ListKey(vcl::TRegistryStore& store, const std::string& key, const std::string& label, std::ostream& out) {
     auto names = store.GetValueNames(vcl::HKEY_CURRENT_USER, key);
-    if (!names.empty() || label.empty()) out << "[" << label << "]\n";
+    if (!names.empty() && !label.empty()) out << "[" << label << "]\n";
     for (const std::string& name : names)
         if (auto v = store.ReadValue(vcl::HKEY_CURRENT_USER, key, name))
             out << (name.empty() ? "@" : name) << "=" << ForTerminal(ValueText(*v)) << "\n";
@@ -103,8 +103,9 @@ int RunConfig(const Args& args) {
     if (action == "set") {
         args.ExpectPositional(4, 4);
         // Written as the add-in's own accessor writes its values: as text.
+        std::string value = StoredForm(p[2], p[3]);
         vcl::TRegIniFile ini(root + "\\");
-        ini.WriteString(p[1], p[2], StoredForm(p[2], p[3]));
+        ini.WriteString(p[1], p[2], value);
         return ExitOk;
     }
     if (action == "export") {

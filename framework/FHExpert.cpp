@@ -78,13 +78,14 @@ TCustomFHExpert::TCustomFHExpert() {
 }
 
 TCustomFHExpert::~TCustomFHExpert() {
-    // The action outlives the expert in the IDE; it must not call into a freed expert
-    // (a dropped duplicate) or into an unloaded library.
+    // The action goes with the expert (a dropped duplicate, or every expert when the
+    // library unloads): left in the IDE main window it would call into a freed expert or
+    // an unloaded library, and its name would keep the add-in from loading again.
     if (FAction) {
-        FAction->OnExecute = nullptr;
-        FAction->OnUpdate = nullptr;
-        FAction->OnHint = nullptr;
-        FAction->RemoveFreeNotification(FActionGuard.get());
+        vcl::TAction* action = FAction;
+        action->RemoveFreeNotification(FActionGuard.get());
+        FAction = nullptr;
+        delete action;
     }
 }
 

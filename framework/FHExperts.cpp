@@ -148,14 +148,6 @@ void TFHActionManager::Release() noexcept {
         FTimer.reset();
     }
     FShortCuts.reset();
-    // The framework actions stay with the IDE main window; they must no longer reach
-    // this manager, nor stay in the IDE's action list.
-    for (vcl::TAction* action : FFrameworkActions) {
-        ClearHandlers(action);
-        action->SetActionList(nullptr);
-        action->RemoveFreeNotification(FActionGuard.get());
-    }
-    FFrameworkActions.clear();
     // Freeing the top menu removes it from the menu bar and frees every item below it.
     if (FMenu) {
         vcl::TMenuItem* menu = FMenu;
@@ -163,6 +155,15 @@ void TFHActionManager::Release() noexcept {
         FMenu = nullptr;
         FHelpMenu = nullptr;
         delete menu;
+    }
+    // The framework actions go with the manager that made them, out of the IDE main
+    // window and its action list: left there they would call into a freed manager, and
+    // their names would keep the add-in from loading again.
+    std::vector<vcl::TAction*> actions;
+    actions.swap(FFrameworkActions);
+    for (vcl::TAction* action : actions) {
+        action->RemoveFreeNotification(FActionGuard.get());
+        delete action;
     }
 }
 

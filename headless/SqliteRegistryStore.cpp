@@ -32,12 +32,37 @@ std::string DefaultRegistryPath() {
 
 // ---- statements and transactions ----------------------------------------------------
 
+// A query, prepared once per store and kept (settings are read often: every expert's
+// load opens the accessor anew). A query already running further up the stack gets a
+// copy of its own.
 class TSqliteRegistryStore::Statement {
 public:
     Statement(const TSqliteRegistryStore& store, const char* sql) : store_(store) {
-        if (sqlite3_prepare_v2(store.db_, sql, -1, &stmt_, nullptr) != SQLITE_OK) store.Fail("preparing a query");
+        auto& cached = store.statements_[sql];
+        if (cached.Stmt && !cached.InUse) {
+            entry_ = &cached;
+            entry_->InUse = true;
+            stmt_ = cached.Stmt;
+            return;
+        }
+        if (sqlite3_prepare_v3(store.db_, sql, -1, cached.Stmt ? 0 : SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) !=
+            SQLITE_OK)
+            store.Fail("preparing a query");
+        if (!cached.Stmt) {
+            cached.Stmt = stmt_;
+            entry_ = &cached;
+            entry_->InUse = true;
+        }
     }
-    ~Statement() { sqlite3_finalize(stmt_); }
+    ~Statement() {
+        if (entry_) {
+            sqlite3_reset(stmt_);
+            sqlite3_clear_bindings(stmt_);
+            entry_->InUse = false;
+        } else {
+            sqlite3_finalize(stmt_);
+        }
+    }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -78,6 +103,7 @@ private:
     }
     const TSqliteRegistryStore& store_;
     sqlite3_stmt* stmt_ = nullptr;
+    CachedStatement* entry_ = nullptr;
 };
 
 // A transaction around one operation; inside Batch the batch's transaction serves.
@@ -124,6 +150,7 @@ TSqliteRegistryStore::TSqliteRegistryStore(std::string path) : path_(std::move(p
 }
 
 TSqliteRegistryStore::~TSqliteRegistryStore() {
+    for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.Stmt);
     if (db_) sqlite3_close(db_);
 }
 
@@ -199,6 +226,8 @@ bool TSqliteRegistryStore::KeyExists(HKEY root, const std::string& key) {
 }
 
 void TSqliteRegistryStore::CreateKey(HKEY root, const std::string& key) {
+    // Opening the accessor creates its key each time; an existing key takes no write lock.
+    if (batchDepth_ == 0 && KeyExists(root, key)) return;
     Transaction t(*this, true);
     KeyId(root, key, true);
     t.Commit();

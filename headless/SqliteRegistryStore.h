@@ -8,10 +8,12 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 
 #include "platform/Registry.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace headless {
 
@@ -57,8 +59,15 @@ private:
     // The id of the key, or -1 when it does not exist (with `create`, made first).
     long long KeyId(vcl::HKEY root, const std::string& key, bool create);
 
+    struct CachedStatement {
+        sqlite3_stmt* Stmt = nullptr;
+        bool InUse = false;
+    };
+
     std::string path_;
     sqlite3* db_ = nullptr;
+    // By the address of the query's text: every query is a literal of this file.
+    mutable std::unordered_map<const char*, CachedStatement> statements_;
     int batchDepth_ = 0;
 };
 

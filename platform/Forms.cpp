@@ -310,10 +310,19 @@ void TApplication::RunFor(uint64_t ms) {
         auto elapsed = static_cast<uint64_t>(
             std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (elapsed > ms) elapsed = ms;
-        if (base + elapsed > now_)
-            AdvanceClock(base + elapsed - now_);
-        else
+        if (base + elapsed > now_) {
+            // Moment by moment, so that a handler that ends the loop ends it at its own
+            // time even when the wall clock jumped past later timers meanwhile.
+            uint64_t target = base + elapsed;
+            while (now_ < target && !terminated_) {
+                uint64_t next = target;
+                for (const TTimerSlot& s : timers_)
+                    if (s.Due > now_) next = std::min(next, s.Due);
+                AdvanceClock(next - now_);
+            }
+        } else {
             ProcessMessages();
+        }
         if (elapsed >= ms) break;
         // Sleep until the next timer is due, waking at least every 50 ms for posted work.
         uint64_t next = base + ms;

@@ -185,7 +185,7 @@ TEST_F(Spine, SwitchedOffExpertKeepsItsShortcutButNeverExecutes) {
     EXPECT_EQ(std::count(log.begin(), log.end(), "execute ProbeTwo"), 1);
 }
 
-TEST_F(Spine, DuplicateNameIsDroppedAndDestroyedWithItsActionUnhooked) {
+TEST_F(Spine, DuplicateNameIsDroppedAndDestroyedWithItsAction) {
     Start();
     auto log = Log();
     auto created = std::find(log.begin(), log.end(), "create ProbeOneCopy");
@@ -193,11 +193,8 @@ TEST_F(Spine, DuplicateNameIsDroppedAndDestroyedWithItsActionUnhooked) {
     ASSERT_NE(created, log.end());
     ASSERT_NE(destroyed, log.end());
     EXPECT_LT(created, destroyed);
-    // Its creator released it at load; the action stays with the IDE main window, unhooked.
-    vcl::TAction* orphan = Action("ProbeOneCopyAction");
-    ASSERT_NE(orphan, nullptr);
-    EXPECT_FALSE(orphan->OnExecute);
-    orphan->Execute();
+    // Its creator released it at load; no action of it is left to call into the freed expert.
+    EXPECT_EQ(Action("ProbeOneCopyAction"), nullptr);
     EXPECT_EQ(FernholdMenu().find("ProbeOneCopy"), std::string::npos);
 }
 
@@ -208,11 +205,10 @@ TEST_F(Spine, TerminateRemovesTheMenuAndUnloadDestroysTheExpertsInListOrder) {
     EXPECT_EQ(ide_->MainMenu().Items()->Count(), before - 1);
     EXPECT_EQ(TopMenu("FernholdMenu"), nullptr);
     EXPECT_TRUE(ide_->Services().Wizards().empty());
-    // The framework actions stay with the main window, unhooked and out of the IDE's list.
-    vcl::TAction* config = Action("FHCONFIG");
-    ASSERT_NE(config, nullptr);
-    EXPECT_FALSE(config->OnExecute);
-    EXPECT_EQ(config->ActionList(), nullptr);
+    // The framework actions went with the manager, out of the main window and its list.
+    for (const char* name : {"FHCONFIG", "FHCONTENTS", "FHHOMEPAGE", "FHABOUT"}) EXPECT_EQ(Action(name), nullptr);
+    for (int i = 0; i < ide_->ActionList().ActionCount(); ++i)
+        EXPECT_NE(ide_->ActionList().Actions(i)->Category(), "Fernhold");
     // The experts live on until the library goes; a timer tick now finds nothing to do.
     auto log = Log();
     EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto& l) { return l.rfind("destroy", 0) == 0; }), 1);
@@ -223,7 +219,18 @@ TEST_F(Spine, TerminateRemovesTheMenuAndUnloadDestroysTheExpertsInListOrder) {
     ide_->UnloadAddIns();
     EXPECT_EQ(Log(), (std::vector<std::string>{"probe unit shut down", "destroy ProbeEnh", "destroy ProbeOne",
                                                "destroy ProbeTwo", "destroy ProbeLower"}));
-    EXPECT_FALSE(Action("ProbeOneAction")->OnExecute);
+    EXPECT_EQ(Action("ProbeOneAction"), nullptr);
+}
+
+TEST_F(Spine, AddInLoadsAgainAfterItWasUnloaded) {
+    Store("ProbeOne", "ShortCut", "32833");
+    Start();
+    std::string first = FernholdMenu();
+    ide_->UnloadAddIns();
+    EXPECT_EQ(TopMenu("FernholdMenu"), nullptr);
+    ide_->LoadAddIn(TestKitLibrary);
+    EXPECT_EQ(FernholdMenu(), first);
+    EXPECT_EQ(Action("ProbeOneAction")->ShortCut(), 32833);
 }
 
 TEST_F(Spine, FailingUnitStartUpUnloadsCleanlyAndShowsTheMessage) {
@@ -245,8 +252,8 @@ TEST_F(Spine, FailingSettingsLoadUnloadsCleanlyLeavingNoTimerNorMenu) {
     ASSERT_EQ(ui_.Records().size(), 1u);
     EXPECT_EQ(ui_.Records()[0].Text, "probe settings unreadable");
     EXPECT_EQ(ide_->MainMenu().Items()->Count(), before);
-    EXPECT_EQ(Action("FHCONFIG")->ActionList(), nullptr);
-    EXPECT_FALSE(Action("FHCONFIG")->OnExecute);
+    EXPECT_EQ(Action("FHCONFIG"), nullptr);
+    EXPECT_EQ(Action("ProbeOneAction"), nullptr);
     ide_->Application().AdvanceClock(30000);  // no timer of the add-in is left to fire
     auto log = Log();
     EXPECT_EQ(log.back(), "destroy ProbeLower");
