@@ -215,4 +215,6 @@ void TCustomActionList::Notification(rtl::TComponent* component, rtl::TOperation
 
 TAction::~TAction() = default;
 
+TActionList::~TActionList() = default;
+
 }  // namespace vcl

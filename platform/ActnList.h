@@ -200,6 +200,7 @@ class TActionList : public TCustomActionList {
     FH_CLASSINFO(TActionList, TCustomActionList)
 public:
     using TCustomActionList::TCustomActionList;
+    ~TActionList() override;
 };
 
 // The idle update cycle: Update of every action that exists when it starts, in creation

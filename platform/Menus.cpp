@@ -468,6 +468,8 @@ bool TMenu::IsShortCut(TShortCut shortCut) {
     return true;
 }
 
+TMainMenu::~TMainMenu() = default;
+
 void TMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     rtl::TComponent::Notification(component, operation);
     if (operation == rtl::TOperation::opRemove && images_ && component == static_cast<rtl::TComponent*>(images_))

@@ -227,8 +227,8 @@ private:
     std::unique_ptr<TActionLink> actionLink_;
 };
 
-// A change of the items: `source` is the item whose properties (rebuild false) or
-// sub-item list (rebuild true) changed.
+// A change of the items: `source` is the item whose properties changed (rebuild false),
+// or whose sub-item list or visibility changed (rebuild true).
 using TMenuChangeEvent = rtl::Event<void(rtl::TObject* sender, TMenuItem* source, bool rebuild)>;
 
 class TMenu : public rtl::TComponent {
@@ -267,6 +267,7 @@ class TMainMenu : public TMenu {
     FH_CLASSINFO(TMainMenu, TMenu)
 public:
     using TMenu::TMenu;
+    ~TMainMenu() override;
 };
 
 class TPopupMenu;
