@@ -61,5 +61,7 @@ std::string ForTerminal(const std::string& text);
 
 Command MenuCommand();
 Command ConfigCommand();
+Command TokensCommand();
+Command OpenCommand();
 
 }  // namespace app

@@ -98,6 +98,7 @@ struct IOTAEditPosition : virtual IInterface {
 
 // The buffer's block as seen from one view (IOTAEditView::GetBlock). BeginBlock and
 // EndBlock put the block's start and end at the view's cursor and make it visible.
+// SetStyle changes the block's shape (btColumn marks a column block) and nothing else.
 // Copy puts the block's text on the clipboard, after the clipboard's text when `append`
 // is set, in place of it otherwise. GetText is the marked text; for a column block each
 // line's part followed by "\r\n", the last line's too. Save pushes the block's bounds,
@@ -108,6 +109,7 @@ struct IOTAEditBlock : virtual IInterface {
     virtual void EndBlock() = 0;
     virtual void Copy(bool append) = 0;
     virtual TOTABlockType GetStyle() = 0;
+    virtual void SetStyle(TOTABlockType style) = 0;
     virtual std::string GetText() = 0;
     virtual bool GetVisible() = 0;
     virtual void SetVisible(bool visible) = 0;

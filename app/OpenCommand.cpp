@@ -1,0 +1,81 @@
+// fernhold open: what the headless IDE opens for a project group, project or file.
+#include <iostream>
+
+#include "app/Cli.h"
+#include "headless/HeadlessIDE.h"
+#include "headless/Modules.h"
+#include "headless/ProjectFiles.h"
+#include "headless/Projects.h"
+#include "headless/SourceEditor.h"
+#include "platform/Registry.h"
+
+namespace app {
+
+namespace {
+
+void PrintModule(std::ostream& out, headless::TModule& module, const std::string& indent) {
+    out << indent << module.GetFileName();
+    if (auto form = module.FormEditor()) out << "  (form " << form->GetFileName() << ")";
+    for (int i = 0; i < module.GetModuleFileCount(); ++i)
+        if (!module.GetModuleFileEditor(i)) out << "  (form file missing)";
+    out << "\n";
+}
+
+void PrintProject(std::ostream& out, headless::TModuleServices& modules, headless::TProject& project,
+                  const std::string& indent) {
+    out << indent << "project " << project.GetFileName() << "\n";
+    for (int i = 1; i < project.GetModuleCount(); ++i) {
+        std::string file = project.GetModule(i)->GetFileName();
+        if (headless::TModule* m = modules.Find(file))
+            PrintModule(out, *m, indent + "  ");
+        else
+            out << indent << "  " << file << "  (not opened)\n";
+    }
+}
+
+int RunOpen(const Args& args) {
+    args.ExpectPositional(1, 1);
+    auto store = OpenStore(args);
+    headless::THeadlessIDE ide(*store);
+    headless::TModuleServices& modules = ide.Modules();
+    rtl::IPtr<headless::TModule> opened;
+    try {
+        opened = modules.Open(args.Positional()[0]);
+    } catch (const rtl::Exception& e) {
+        throw UsageError{e.Message()};
+    }
+    if (!opened) throw UsageError{"Opening " + args.Positional()[0] + " was cancelled"};
+    std::ostream& out = std::cout;
+    if (auto group = modules.ProjectGroup()) {
+        out << "project group " << group->GetFileName() << "\n";
+        for (const auto& p : group->Projects()) PrintProject(out, modules, *p, "  ");
+    } else if (auto* project = dynamic_cast<headless::TProject*>(opened.get())) {
+        PrintProject(out, modules, *project, "");
+    } else {
+        PrintModule(out, *opened, "");
+    }
+    if (auto active = modules.ActiveProject()) out << "current project " << active->GetFileName() << "\n";
+    if (auto current = modules.CurrentModule()) out << "current module " << current->GetFileName() << "\n";
+    return ExitOk;
+}
+
+}  // namespace
+
+Command OpenCommand() {
+    return {"open",
+            "open a project group, project or file in the headless IDE and list what it opened",
+            "Usage: fernhold open [--registry PATH] PROJECT_OR_GROUP\n"
+            "\n"
+            "Opens a project group (.bpg), a project (.dpr, .dpk) or a single file the way the IDE\n"
+            "does and lists what it opened: the group, each project with its units and their\n"
+            "file names, the form file of each unit that has one, the current project and the\n"
+            "module in front. Nothing is written. A malformed file is reported with its name and\n"
+            "line (exit status 2).\n"
+            "\n"
+            "  --registry PATH   settings store to use (default: the user's own)\n",
+            {"registry"},
+            {},
+            RunOpen};
+}
+
+}  // namespace app

@@ -1,0 +1,501 @@
+#include "headless/Modules.h"
+
+#include <algorithm>
+
+#include "headless/Debugger.h"
+#include "headless/EditView.h"
+#include "headless/FormEditor.h"
+#include "headless/HeadlessIDE.h"
+#include "headless/ProjectFiles.h"
+#include "headless/Projects.h"
+#include "headless/SourceEditor.h"
+#include "platform/ActnList.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/Registry.h"
+#include "platform/Windows.h"
+
+namespace headless {
+
+// ---- TModule ------------------------------------------------------------------------
+
+TModule::TModule(TModuleServices& services, std::string fileName) : services_(services), fileName_(std::move(fileName)) {}
+
+TModule::~TModule() = default;
+
+bool TModule::GetInterface(const rtl::TGUID& iid, void** obj) {
+    return rtl::QueryAs<ota::IOTAModule>(this, iid, obj) || rtl::TInterfacedObject::GetInterface(iid, obj);
+}
+
+rtl::IPtr<ota::IOTAEditor> TModule::GetModuleFileEditor(int index) {
+    if (index < 0 || index >= GetModuleFileCount()) throw rtl::EListError::IndexOutOfBounds(index);
+    return editors_[static_cast<size_t>(index)];
+}
+
+TSourceEditor* TModule::SourceEditor() const {
+    for (const auto& e : editors_)
+        if (auto* s = dynamic_cast<TSourceEditor*>(e.get())) return s;
+    return nullptr;
+}
+
+rtl::IPtr<ota::IOTAFormEditor> TModule::FormEditor() const {
+    rtl::IPtr<ota::IOTAFormEditor> form;
+    for (const auto& e : editors_)
+        if (rtl::Supports(e, form)) return form;
+    return nullptr;
+}
+
+bool TModule::Modified() const {
+    for (const auto& e : editors_)
+        if (auto* s = dynamic_cast<TSourceEditor*>(e.get()); s && s->Modified()) return true;
+    return false;
+}
+
+void TModule::Close() {
+    if (!open_) return;
+    rtl::IPtr<TModule> self(this);
+    for (const auto& e : editors_) {
+        if (auto* s = dynamic_cast<TSourceEditor*>(e.get())) s->Close();
+        if (auto* f = dynamic_cast<TFormEditor*>(e.get())) f->Close();
+    }
+    notifiers_.DestroyAll();
+    open_ = false;
+    editors_.clear();
+}
+
+// ---- TModuleServices ----------------------------------------------------------------
+
+TModuleServices::TModuleServices(THeadlessIDE& ide) : ide_(ide), debugger_(new TDebuggerServices) {
+    rtl::IPtr<rtl::IInterface> self(static_cast<ota::IOTAModuleServices*>(this));
+    ide.Services().AddService(ota::IOTAModuleServices::IID, self);
+    ide.Services().AddService(ota::IOTAEditorServices::IID, self);
+    ide.Services().AddService(ota::IToolServices::IID, self);
+    ide.Services().AddService(ota::IOTADebuggerServices::IID,
+                              rtl::IPtr<rtl::IInterface>(static_cast<ota::IOTADebuggerServices*>(debugger_.get())));
+    WriteKnownPackages();
+    InstallEditorCommands();
+}
+
+TModuleServices::~TModuleServices() {
+    CloseAll();
+    RemoveEditorCommands();
+}
+
+void TModuleServices::NewEditWindowClick(rtl::TObject*) { NewEditWindow(); }
+
+void TModuleServices::InstallEditorCommands() {
+    auto click = rtl::TNotifyEvent::Bind<&TModuleServices::NewEditWindowClick>(this);
+    if (auto* item = dynamic_cast<vcl::TMenuItem*>(ide_.MainForm().FindComponent("ViewNewEditorItem")))
+        item->OnClick = click;
+    editorActions_ = new rtl::TComponent(&ide_.Application());
+    editorActions_->SetName("EditorActionLists");
+    auto* list = new vcl::TActionList(editorActions_);
+    list->SetName("BaseActionList");
+    auto* action = new vcl::TAction(editorActions_);
+    action->SetName("ecNewEditWindow");
+    action->SetCaption("New Edit Window");
+    action->SetActionList(list);
+    action->OnExecute = click;
+}
+
+void TModuleServices::RemoveEditorCommands() {
+    auto click = rtl::TNotifyEvent::Bind<&TModuleServices::NewEditWindowClick>(this);
+    if (auto* item = dynamic_cast<vcl::TMenuItem*>(ide_.MainForm().FindComponent("ViewNewEditorItem"));
+        item && item->OnClick == click)
+        item->OnClick = nullptr;
+    delete editorActions_;
+    editorActions_ = nullptr;
+}
+
+bool TModuleServices::GetInterface(const rtl::TGUID& iid, void** obj) {
+    return rtl::QueryAs<ota::IOTAModuleServices, ota::IOTAEditorServices, ota::IToolServices>(this, iid, obj) ||
+           rtl::TInterfacedObject::GetInterface(iid, obj);
+}
+
+void TModuleServices::WriteKnownPackages() {
+    // The design-time packages an installed IDE lists (value name: the package file).
+    static const char* const packages[][2] = {
+        {"$(DELPHI)\\Bin\\dclstd50.bpl", "Borland Standard Components"},
+        {"$(DELPHI)\\Bin\\dcldb50.bpl", "Borland Database Components"},
+        {"$(DELPHI)\\Bin\\dclnet50.bpl", "Borland Internet Components"},
+        {"$(DELPHI)\\Bin\\dclsmp50.bpl", "Borland Sample Components"},
+    };
+    if (!vcl::RegistryStore()) return;
+    vcl::TRegistry reg;
+    if (reg.KeyExists(KnownPackagesKey)) return;
+    if (!reg.OpenKey(KnownPackagesKey, true)) return;
+    for (const auto& p : packages) reg.WriteString(p[0], p[1]);
+    reg.CloseKey();
+}
+
+std::string TModuleServices::CompilerCommand() const {
+    if (vcl::RegistryStore()) {
+        vcl::TRegistry reg;
+        if (reg.OpenKeyReadOnly(SettingsKey) && reg.ValueExists(CompilerValue)) {
+            std::string command = reg.ReadString(CompilerValue);
+            if (!rtl::Trim(command).empty()) return command;
+        }
+    }
+    return DefaultCompiler;
+}
+
+// ---- notifications ------------------------------------------------------------------
+
+void TModuleServices::NotifyFile(ota::TOTAFileNotification code, const std::string& fileName, bool& cancel) {
+    for (const auto& n : ide_.Services().Notifiers()) {
+        try {
+            bool c = false;
+            n->FileNotification(code, fileName, c);
+            if (c) cancel = true;
+        } catch (...) {
+            ReportNotifierError();
+        }
+    }
+}
+
+void TModuleServices::NotifyFile(ota::TOTAFileNotification code, const std::string& fileName) {
+    bool cancel = false;
+    NotifyFile(code, fileName, cancel);
+}
+
+bool TModuleServices::NotifyBeforeCompile(const rtl::IPtr<ota::IOTAProject>& project) {
+    bool cancel = false;
+    for (const auto& n : ide_.Services().Notifiers()) {
+        try {
+            bool c = false;
+            n->BeforeCompile(project, c);
+            if (c) cancel = true;
+        } catch (...) {
+            ReportNotifierError();
+        }
+    }
+    return !cancel;
+}
+
+void TModuleServices::NotifyAfterCompile(bool succeeded) {
+    for (const auto& n : ide_.Services().Notifiers()) {
+        try {
+            n->AfterCompile(succeeded);
+        } catch (...) {
+            ReportNotifierError();
+        }
+    }
+}
+
+// ---- module services ----------------------------------------------------------------
+
+rtl::IPtr<ota::IOTAModule> TModuleServices::CurrentModule() { return rtl::IPtr<ota::IOTAModule>(current_); }
+
+TModule* TModuleServices::Find(const std::string& fileName) const {
+    std::string full = rtl::ExpandFileName(fileName);
+    for (const auto& m : modules_) {
+        if (rtl::SameText(m->GetFileName(), full)) return m.get();
+        for (int i = 0; i < m->GetModuleFileCount(); ++i)
+            if (auto e = m->GetModuleFileEditor(i); e && rtl::SameText(e->GetFileName(), full)) return m.get();
+    }
+    return nullptr;
+}
+
+rtl::IPtr<ota::IOTAModule> TModuleServices::FindModule(const std::string& fileName) {
+    return rtl::IPtr<ota::IOTAModule>(Find(fileName));
+}
+
+rtl::IPtr<ota::IOTAModule> TModuleServices::GetModule(int index) {
+    if (index < 0 || index >= GetModuleCount()) throw rtl::EListError::IndexOutOfBounds(index);
+    return rtl::IPtr<ota::IOTAModule>(modules_[static_cast<size_t>(index)].get());
+}
+
+rtl::IPtr<ota::IOTAEditView> TModuleServices::GetTopView() {
+    if (windows_.empty()) return nullptr;
+    return rtl::IPtr<ota::IOTAEditView>(FrontEditWindow().FrontPage());
+}
+
+std::string TModuleServices::GetCurrentFile() {
+    if (!current_) return {};
+    if (formInFront_)
+        if (auto form = current_->FormEditor()) return form->GetFileName();
+    if (TSourceEditor* s = current_->SourceEditor()) return s->GetFileName();
+    return current_->GetFileName();
+}
+
+rtl::IPtr<TProjectGroup> TModuleServices::ProjectGroup() const {
+    for (const auto& m : modules_)
+        if (auto* g = dynamic_cast<TProjectGroup*>(m.get())) return rtl::IPtr<TProjectGroup>(g);
+    return nullptr;
+}
+
+rtl::IPtr<TProject> TModuleServices::ActiveProject() const {
+    if (auto group = ProjectGroup()) {
+        rtl::IPtr<ota::IOTAProject> active = group->GetActiveProject();
+        for (const auto& p : group->Projects())
+            if (static_cast<ota::IOTAProject*>(p.get()) == active.get()) return p;
+        return nullptr;
+    }
+    TProject* found = nullptr;
+    for (const auto& m : modules_)
+        if (auto* p = dynamic_cast<TProject*>(m.get())) {
+            if (found) return nullptr;
+            found = p;
+        }
+    return rtl::IPtr<TProject>(found);
+}
+
+// ---- edit windows and pages ---------------------------------------------------------
+
+TEditWindow& TModuleServices::FrontEditWindow() {
+    if (windows_.empty()) {
+        windows_.push_back(std::make_unique<TEditWindow>(*this, 0));
+        frontWindow_ = 0;
+    }
+    return *windows_[std::min(frontWindow_, windows_.size() - 1)];
+}
+
+TEditView* TModuleServices::ShowPage(TSourceEditor& editor, TEditWindow& window) {
+    if (TEditView* v = editor.ViewIn(window)) {
+        window.BringToFront(v);
+        return v;
+    }
+    TEditView* view = editor.AddView(window);
+    rtl::IPtr<ota::IOTAEditView> ref(view);
+    editor.Notifiers().ForEach([&](ota::IOTAEditorNotifier& n) { n.ViewNotification(ref, rtl::TOperation::opInsert); });
+    return view;
+}
+
+void TModuleServices::ViewClosing(TEditView& view) {
+    TSourceEditor* editor = view.Editor();
+    if (!editor) return;
+    rtl::IPtr<ota::IOTAEditView> ref(&view);
+    editor->Notifiers().ForEach([&](ota::IOTAEditorNotifier& n) { n.ViewNotification(ref, rtl::TOperation::opRemove); });
+}
+
+TEditWindow* TModuleServices::NewEditWindow() {
+    rtl::IPtr<ota::IOTAEditView> top = GetTopView();
+    auto* topView = dynamic_cast<TEditView*>(top.get());
+    int number = windows_.empty() ? 0 : windows_.back()->Number() + 1;
+    windows_.push_back(std::make_unique<TEditWindow>(*this, number));
+    frontWindow_ = windows_.size() - 1;
+    TEditWindow* window = windows_.back().get();
+    if (topView && topView->Editor()) {
+        TEditView* v = ShowPage(*topView->Editor(), *window);
+        v->SetTopPos(topView->GetTopPos());
+        v->SetCursorPos(topView->GetCursorPos());
+    }
+    return window;
+}
+
+void TModuleServices::ShowModule(TModule& module, bool form) {
+    if (!module.IsOpen()) return;
+    current_ = &module;
+    formInFront_ = form && module.FormEditor();
+    if (!formInFront_)
+        if (TSourceEditor* s = module.SourceEditor()) {
+            TEditView* v = ShowPage(*s, FrontEditWindow());
+            rtl::IPtr<ota::IOTAEditView> ref(v);
+            s->Notifiers().ForEach([&](ota::IOTAEditorNotifier& n) { n.ViewActivated(ref); });
+        }
+}
+
+void TModuleServices::ToggleFormUnit() {
+    if (!current_ || !current_->FormEditor()) return;
+    ShowModule(*current_, !formInFront_);
+}
+
+bool TModuleServices::ClosePage(TEditView& view) {
+    TSourceEditor* editor = view.Editor();
+    if (!editor || editor->Closed()) return false;
+    TModule* module = editor->Module();
+    bool isProjectSource = dynamic_cast<TProject*>(module) != nullptr;
+    if (editor->Modified() && !isProjectSource) {
+        int answer = vcl::UIDriver().MessageBox("Save changes to " + editor->GetFileName() + "?", "Confirm",
+                                                win::MB_YESNOCANCEL | win::MB_ICONQUESTION);
+        if (answer == win::IDCANCEL) return false;
+        if (answer == win::IDYES) Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
+    }
+    if (isProjectSource) {
+        rtl::IPtr<TEditView> keep(&view);
+        ViewClosing(view);
+        editor->RemoveView(view);
+        FrontAfterClose();
+        return true;
+    }
+    return Close(rtl::IPtr<ota::IOTAModule>(module));
+}
+
+void TModuleServices::FrontAfterClose() {
+    if (current_ && current_->IsOpen()) {
+        // The module in front keeps its place unless its page went.
+        TSourceEditor* s = current_->SourceEditor();
+        if (formInFront_ || !s || s->ViewIn(FrontEditWindow())) return;
+    }
+    current_ = nullptr;
+    formInFront_ = false;
+    if (windows_.empty()) return;
+    if (TEditView* front = FrontEditWindow().FrontPage(); front && front->Editor())
+        current_ = front->Editor()->Module();
+}
+
+// ---- opening ------------------------------------------------------------------------
+
+bool TModuleServices::AutoSaveDesktop() const {
+    return ide_.Services().GetEnvironmentOption("AutoSaveDesktop") == "-1";
+}
+
+std::string TModuleServices::DesktopFile(const std::string& projectFile) const {
+    return FindFileNoCase(rtl::ChangeFileExt(projectFile, ".dsk")).value_or("");
+}
+
+rtl::IPtr<TModule> TModuleServices::Register(const rtl::IPtr<TModule>& module) {
+    modules_.push_back(module);
+    NotifyFile(ota::ofnFileOpened, module->GetFileName());
+    return module;
+}
+
+void TModuleServices::OpenedUnit(TModule& module) {
+    // The unit's page opens after the IDE notifiers heard of the file.
+    if (TSourceEditor* s = module.SourceEditor(); s && module.IsOpen()) ShowPage(*s, FrontEditWindow());
+}
+
+rtl::IPtr<TModule> TModuleServices::Open(const std::string& fileName) {
+    std::string full = rtl::ExpandFileName(fileName);
+    std::optional<std::string> found = FindFileNoCase(full);
+    if (!found) throw rtl::EFOpenError("Cannot open file " + full);
+    return OpenModule(*found, {}, true);
+}
+
+rtl::IPtr<TModule> TModuleServices::OpenUnit(const std::string& fileName, const std::string& formName) {
+    std::optional<std::string> found = FindFileNoCase(rtl::ExpandFileName(fileName));
+    if (!found) return nullptr;
+    try {
+        return OpenModule(*found, formName, false);
+    } catch (const rtl::Exception&) {
+        return nullptr;
+    }
+}
+
+rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const std::string& formName, bool show) {
+    if (TModule* open = Find(full)) {
+        if (show) ShowModule(*open);
+        return rtl::IPtr<TModule>(open);
+    }
+    std::string ext = rtl::UpperCase(rtl::ExtractFileExt(full));
+    // Everything is read before the IDE announces anything.
+    std::string bytes = ReadFileBytes(full);
+    rtl::IPtr<TModule> module;
+    if (ext == ".BPG") {
+        TProjectGroupFile file = ParseProjectGroup(bytes, full);
+        bool cancel = false;
+        NotifyFile(ota::ofnFileOpening, full, cancel);
+        if (cancel) return nullptr;
+        rtl::IPtr<TProjectGroup> group(new TProjectGroup(*this, full, file));
+        size_t before = modules_.size();
+        module = Register(rtl::IPtr<TModule>(group.get()));
+        try {
+            for (const auto& entry : file.Projects) {
+                rtl::IPtr<TModule> p = OpenModule(entry.FileName, {}, false);
+                if (auto* project = dynamic_cast<TProject*>(p.get())) group->AddProject(rtl::IPtr<TProject>(project));
+            }
+        } catch (...) {
+            // A project that cannot be read closes what the group opened so far.
+            while (modules_.size() > before) Close(rtl::IPtr<ota::IOTAModule>(modules_.back().get()));
+            throw;
+        }
+        if (std::string dsk = DesktopFile(full); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopLoad, dsk);
+    } else if (ext == ".DPR" || ext == ".DPK") {
+        rtl::IPtr<TProject> project(new TProject(*this, full, bytes));
+        bool cancel = false;
+        NotifyFile(ota::ofnFileOpening, full, cancel);
+        if (cancel) return nullptr;
+        project->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(new TSourceEditor(*project, full, bytes)));
+        module = Register(rtl::IPtr<TModule>(project.get()));
+        for (const auto& unit : project->Source().Units) OpenUnit(unit.FileName, unit.FormName);
+        if (show)
+            if (std::string dsk = DesktopFile(full); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopLoad, dsk);
+    } else {
+        bool cancel = false;
+        NotifyFile(ota::ofnFileOpening, full, cancel);
+        if (cancel) return nullptr;
+        module = rtl::IPtr<TModule>(new TModule(*this, full));
+        module->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(new TSourceEditor(*module, full, bytes)));
+        std::optional<std::string> dfm = FindFileNoCase(rtl::ChangeFileExt(full, ".dfm"));
+        if (dfm && !rtl::SameText(*dfm, full)) {
+            rtl::IPtr<ota::IOTAFormEditor> form;
+            if (formEditorFactory_)
+                form = formEditorFactory_(*module, *dfm);
+            else
+                form = rtl::IPtr<ota::IOTAFormEditor>(new TFormEditor(*module, *dfm));
+            module->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(form.get()));
+        } else if (!formName.empty()) {
+            module->AddFileEditor(nullptr);  // the project names a form whose file is missing
+        }
+        Register(module);
+        OpenedUnit(*module);
+    }
+    if (show) {
+        TModule* front = module.get();
+        if (auto* p = dynamic_cast<TProject*>(module.get()); p || dynamic_cast<TProjectGroup*>(module.get())) {
+            rtl::IPtr<TProject> active = ActiveProject();
+            if (!active) active = rtl::IPtr<TProject>(p);
+            front = active ? active.get() : module.get();
+            if (active && !active->Source().Units.empty())
+                if (TModule* unit = Find(active->Source().Units.front().FileName)) front = unit;
+        }
+        ShowModule(*front);
+    }
+    return module;
+}
+
+// ---- closing and saving -------------------------------------------------------------
+
+bool TModuleServices::Close(const rtl::IPtr<ota::IOTAModule>& module) {
+    auto it = std::find_if(modules_.begin(), modules_.end(), [&](const rtl::IPtr<TModule>& m) {
+        return static_cast<ota::IOTAModule*>(m.get()) == module.get();
+    });
+    if (it == modules_.end()) return false;
+    rtl::IPtr<TModule> m = *it;
+    if (auto* group = dynamic_cast<TProjectGroup*>(m.get())) {
+        std::vector<rtl::IPtr<TProject>> projects = group->Projects();
+        if (AutoSaveDesktop())
+            if (std::string dsk = DesktopFile(m->GetFileName()); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopSave, dsk);
+        for (auto p = projects.rbegin(); p != projects.rend(); ++p) Close(rtl::IPtr<ota::IOTAModule>(p->get()));
+    } else if (dynamic_cast<TProject*>(m.get()) && !ProjectGroup() && AutoSaveDesktop()) {
+        if (std::string dsk = DesktopFile(m->GetFileName()); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopSave, dsk);
+    }
+    NotifyFile(ota::ofnFileClosing, m->GetFileName());
+    m->Close();
+    std::erase_if(modules_, [&](const rtl::IPtr<TModule>& x) { return x.get() == m.get(); });
+    if (current_ == m.get()) current_ = nullptr;
+    FrontAfterClose();
+    // An edit window other than the first goes with its last page.
+    for (size_t i = windows_.size(); i-- > 1;)
+        if (windows_[i]->Pages().empty()) {
+            windows_.erase(windows_.begin() + static_cast<std::ptrdiff_t>(i));
+            if (frontWindow_ >= windows_.size()) frontWindow_ = windows_.size() - 1;
+        }
+    return true;
+}
+
+void TModuleServices::CloseAll() {
+    while (!modules_.empty()) Close(rtl::IPtr<ota::IOTAModule>(modules_.back().get()));
+    windows_.clear();
+    current_ = nullptr;
+}
+
+void TModuleServices::Save(const rtl::IPtr<ota::IOTASourceEditor>& editor) {
+    auto* s = dynamic_cast<TSourceEditor*>(editor.get());
+    if (!s) throw rtl::Exception("Not a source editor of this IDE");
+    TModule* module = s->Closed() ? nullptr : s->Module();
+    if (module) module->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.BeforeSave(); });
+    rtl::WriteFileAtomic(s->GetFileName(), s->Text());
+    s->Buffer().MarkSaved();
+    if (module) module->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.AfterSave(); });
+}
+
+void TModuleServices::SaveAll() {
+    for (const auto& m : std::vector<rtl::IPtr<TModule>>(modules_))
+        for (int i = 0; i < m->GetModuleFileCount(); ++i)
+            if (auto* s = dynamic_cast<TSourceEditor*>(m->GetModuleFileEditor(i).get()); s && s->Modified())
+                Save(rtl::IPtr<ota::IOTASourceEditor>(s));
+}
+
+}  // namespace headless

@@ -1,0 +1,31 @@
+// A small Object Pascal scanner for the IDE's own reading of project sources and units:
+// words, strings, numbers and symbols with their offsets and lines; comments are
+// skipped, but a brace comment's text is kept on the token after it (the IDE reads a
+// unit's form name from the "{FormName}" after its "in" clause). An unterminated comment
+// or string raises rtl::Exception naming the file and the line it starts on.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace headless {
+
+enum class TPasTokenType { ptWord, ptString, ptNumber, ptSymbol, ptEnd };
+
+struct TPasToken {
+    TPasTokenType Type = TPasTokenType::ptEnd;
+    std::string Text;            // a string's value without quotes; a word as written
+    int32_t Offset = 0;          // of its first byte
+    int32_t Line = 1;            // from 1
+    std::string BraceComment;    // text of the last brace comment right before it, if any
+
+    bool IsWord(std::string_view word) const;  // letter case ignored
+    bool IsSymbol(std::string_view symbol) const { return Type == TPasTokenType::ptSymbol && Text == symbol; }
+};
+
+// Every token of `text`, ending with one ptEnd token. `fileName` names the text in errors.
+std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& fileName);
+
+}  // namespace headless
