@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "headless/Modules.h"
+#include "headless/Packages.h"
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"
@@ -196,6 +197,7 @@ THeadlessIDE::THeadlessIDE(vcl::TRegistryStore& store) {
     BuildMainWindow();
     services_ = rtl::IPtr<TIDEServices>(new TIDEServices(*this));
     modules_ = rtl::IPtr<TModuleServices>(new TModuleServices(*this));
+    services_->AddService(ota::IOTAPackageServices::IID, rtl::IPtr<rtl::IInterface>(new TPackageServices()));
 }
 
 THeadlessIDE::~THeadlessIDE() {

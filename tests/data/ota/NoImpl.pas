@@ -1,0 +1,5 @@
+program NoImpl;
+{ no implementation part here }
+begin
+  WriteLn('implementation');
+end.

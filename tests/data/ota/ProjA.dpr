@@ -1,0 +1,4 @@
+program ProjA;
+
+begin
+end.

@@ -1,0 +1,4 @@
+program ProjB;
+
+begin
+end.

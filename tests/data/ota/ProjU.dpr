@@ -1,0 +1,7 @@
+program ProjU;
+
+uses
+  Plain in 'Plain.pas';
+
+begin
+end.
