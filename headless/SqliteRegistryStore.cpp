@@ -132,6 +132,8 @@ private:
 
 TSqliteRegistryStore::TSqliteRegistryStore(std::string path) : path_(std::move(path)) {
     auto cannotOpen = [&](const std::string& reason) {
+        for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.Stmt);
+        statements_.clear();
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
         throw ERegistryException("Cannot open the settings store '" + path_ + "': " + reason);
