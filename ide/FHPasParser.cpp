@@ -5,10 +5,6 @@
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace fh {
 
 namespace {
@@ -153,68 +149,6 @@ TPasTokenKind LookUpWord(const unsigned char* word, std::size_t length, std::siz
     return pkIdentifier;
 }
 
-#if defined(__SSE2__)
-// Sixteen bytes at a time: words and blank runs are measured with one load, a few
-// compares and a bit scan, so their length costs no loop and no mispredicted loop exit.
-// Only used where the sixteen bytes lie inside the text and its terminating NUL.
-constexpr std::int32_t kBlock = 16;
-
-// The keywords zero-padded to sixteen bytes, for a whole-word compare.
-struct alignas(16) TKeywordBlock {
-    char Bytes[kBlock];
-};
-
-constexpr std::array<TKeywordBlock, kKeywordCount> MakeKeywordBlocks() {
-    std::array<TKeywordBlock, kKeywordCount> blocks{};
-    for (std::size_t i = 0; i < kKeywordCount; ++i)
-        for (std::size_t j = 0; j < kKeywords[i].Word.size(); ++j) blocks[i].Bytes[j] = kKeywords[i].Word[j];
-    return blocks;
-}
-
-constexpr std::array<TKeywordBlock, kKeywordCount> kKeywordBlocks = MakeKeywordBlocks();
-
-// Bytes of x in lo..lo+count-1, as 0xFF per byte (an unsigned range test).
-inline __m128i InRange(__m128i x, char lo, char count) {
-    return _mm_cmplt_epi8(_mm_add_epi8(x, _mm_set1_epi8(static_cast<char>(-128 - lo))),
-                          _mm_set1_epi8(static_cast<char>(-128 + count)));
-}
-
-// The bytes 1-9, 11, 12 and 14-32 of the block, one bit each.
-inline unsigned BlankMask(__m128i x) {
-    const __m128i blank = _mm_andnot_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(x, _mm_set1_epi8('\n'))),
-        InRange(x, 1, 32));
-    return static_cast<unsigned>(_mm_movemask_epi8(blank));
-}
-
-// The word at the block's first byte (a letter or '_'): its length, and its kind when it
-// is shorter than the block. Longer words are never keywords and are measured by the
-// caller.
-inline TPasTokenKind ScanWordBlock(const unsigned char* word, std::int32_t& length) {
-    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
-    const __m128i letter = InRange(_mm_or_si128(x, _mm_set1_epi8(0x20)), 'a', 26);
-    const __m128i wordChar =
-        _mm_or_si128(_mm_or_si128(letter, InRange(x, '0', 10)), _mm_cmpeq_epi8(x, _mm_set1_epi8('_')));
-    const unsigned others = ~static_cast<unsigned>(_mm_movemask_epi8(wordChar));
-    length = __builtin_ctz(others);  // bit 16 and up are set: at most 16
-    if (length < 2 || static_cast<std::size_t>(length) > kMaxKeywordLength) return pkIdentifier;
-    // Upper-cased (bit 5 cleared on letters), the bytes past the word zeroed.
-    const __m128i inWord = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(length)),
-                                          _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15));
-    const __m128i upper = _mm_and_si128(_mm_andnot_si128(_mm_and_si128(letter, _mm_set1_epi8(0x20)), x), inWord);
-    const __m128i sums = _mm_sad_epu8(upper, _mm_setzero_si128());
-    const auto sum = static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
-    if (sum >= kSumLimit) return pkIdentifier;
-    for (std::uint8_t index : kBuckets.Index[sum]) {
-        if (index == kNoKeyword) break;
-        // Word bytes are never zero, so equal blocks mean equal lengths too.
-        const __m128i keyword = _mm_load_si128(reinterpret_cast<const __m128i*>(kKeywordBlocks[index].Bytes));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(upper, keyword)) == 0xFFFF) return kKeywords[index].Kind;
-    }
-    return pkIdentifier;
-}
-#endif
-
 }  // namespace
 
 const char* PasTokenKindName(TPasTokenKind kind) {
@@ -234,7 +168,7 @@ const char* PasTokenKindName(TPasTokenKind kind) {
 void TFHPasParser::SetBuffer(const char* text) {
     FBuffer = text ? text : "";
     FOffset = 0;
-    FTextLength = -1;  // measured on first use
+    FTextLength = -1;
     FLineNumber = 0;
     FLineStart = 0;
     FState = TScanState::Normal;
@@ -328,25 +262,25 @@ void TFHPasParser::ScanComment(std::int32_t from) {
 void TFHPasParser::Next() {
     const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
     const std::int32_t p = FOffset;
+    FToken.FBuffer = FBuffer;
     FToken.FLineNumber = FLineNumber;
     FToken.FLineStart = FLineStart;
     FToken.FStart = p;
 
     const unsigned char c = b[p];
-    if (FState != TScanState::Normal) {
-        if (c == 0) {
-            Finish(pkEndOfText, p);  // the state stays
-            return;
-        }
-        if (FState != TScanState::InLineComment || (c != '\r' && c != '\n')) {
-            ScanComment(p);
-            return;
-        }
+    if (c == 0) {
+        Finish(pkEndOfText, p);  // in any state; the state stays
+        return;
+    }
+    if (FState == TScanState::InLineComment && (c == '\r' || c == '\n'))
         FState = TScanState::Normal;  // only after a SetPosition onto a line's end
+    if (FState != TScanState::Normal) {
+        ScanComment(p);
+        return;
     }
 
     switch (kBytes.Class[c]) {
-        case ccNul:
+        case ccNul:  // not reached: the end of the text is taken above
             Finish(pkEndOfText, p);
             return;
         case ccCR:
@@ -356,20 +290,6 @@ void TFHPasParser::Next() {
             return;
         case ccSpace: {
             std::int32_t q = p + 1;
-#if defined(__SSE2__)
-            // The block's bits past the run's end stop the scan whatever they are.
-            if (FTextLength < 0) FTextLength = static_cast<std::int32_t>(std::strlen(FBuffer));
-            while (q + kBlock <= FTextLength + 1) {
-                const unsigned others =
-                    ~BlankMask(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + q)));
-                const int run = __builtin_ctz(others);
-                q += run;
-                if (run < kBlock) {
-                    Finish(pkSpace, q);
-                    return;
-                }
-            }
-#endif
             while (kBytes.Class[b[q]] == ccSpace) ++q;
             Finish(pkSpace, q);
             return;
@@ -453,17 +373,6 @@ void TFHPasParser::Next() {
             return;
         }
         case ccWord: {
-#if defined(__SSE2__)
-            if (FTextLength < 0) FTextLength = static_cast<std::int32_t>(std::strlen(FBuffer));
-            if (p + kBlock <= FTextLength + 1) {
-                std::int32_t length = 0;
-                const TPasTokenKind kind = ScanWordBlock(b + p, length);
-                std::int32_t q = p + length;
-                while (kBytes.WordChar[b[q]]) ++q;  // only for words of sixteen bytes or more
-                Finish(kind, q);
-                return;
-            }
-#endif
             std::int32_t q = p;
             std::size_t sum = 0;
             while (kBytes.WordChar[b[q]]) sum += kBytes.Upper[b[q++]];

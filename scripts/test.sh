@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, then the debug build under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds and runs every test: the release build, a short run of every fuzz target, then
+# the debug build under AddressSanitizer and UndefinedBehaviorSanitizer (whose summary
+# closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 status=0
-for preset in release debug-asan; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs" || status=1
-done
+run_preset() {
+  echo "== $1"
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" -j "$jobs"
+  ctest --preset "$1" -j "$jobs" || status=1
+}
+run_preset release
+echo "== fuzz"
+scripts/fuzz.sh || status=1
+run_preset debug-asan
 exit $status
