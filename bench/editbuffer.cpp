@@ -14,6 +14,7 @@
 #include "headless/HeadlessIDE.h"
 #include "headless/Modules.h"
 #include "headless/SourceEditor.h"
+#include "ide/FHOTALib.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -55,12 +56,11 @@ void BM_DeleteComments(benchmark::State& state) {
         rtl::IPtr<headless::TModule> m = ide.Modules().Open(file);
         headless::TSourceEditor* editor = m->SourceEditor();
         state.ResumeTiming();
+        rtl::IPtr<ota::IOTASourceEditor> source(editor);
         int32_t shift = 0;
         for (const TComment& c : list) {
-            rtl::IPtr<ota::IOTAEditWriter> w = editor->CreateUndoableWriter();
-            w->CopyTo(c.Begin - shift);
-            w->DeleteTo(c.End - shift);
-            w = nullptr;  // commits the deletion as one undo step
+            // A fresh undoable writer per deletion, one undo step each, as the striper does.
+            fh::DeleteEditorText(c.Begin - shift, c.End - c.Begin, source);
             shift += c.End - c.Begin;
         }
         benchmark::DoNotOptimize(editor->Buffer().Length());
