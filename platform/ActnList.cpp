@@ -1,4 +1,5 @@
 #include "ActnList.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <map>
@@ -216,5 +217,66 @@ void TCustomActionList::Notification(rtl::TComponent* component, rtl::TOperation
 TAction::~TAction() = default;
 
 TActionList::~TActionList() = default;
+
+// ---- published properties ----------------------------------------------------------------
+
+const rtl::TTypeData* TBasicAction::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TBasicAction>(cls)
+                                           .DeclareEvent("OnExecute", &TBasicAction::OnExecute, "TNotifyEvent")
+                                           .DeclareEvent("OnUpdate", &TBasicAction::OnUpdate, "TNotifyEvent")
+                                           .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TContainedAction::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TContainedAction>(cls)
+            .Declare("Category", rtl::StringTypeInfo(), &TContainedAction::Category, &TContainedAction::SetCategory)
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TCustomAction::PublishedData(const rtl::TClassInfo& cls) {
+    using C = TCustomAction;
+    static const rtl::TTypeData data =
+        rtl::TPublisher<C>(cls)
+            .Declare("Caption", rtl::StringTypeInfo(), &C::Caption, &C::SetCaption)
+            .Declare("Checked", rtl::BooleanTypeInfo(), &C::Checked, &C::SetChecked, 0)
+            .Declare("Enabled", rtl::BooleanTypeInfo(), &C::Enabled, &C::SetEnabled, 1)
+            .Declare("HelpContext", rtl::IntegerTypeInfo(), &C::HelpContext, &C::SetHelpContext, 0)
+            .Declare("Hint", rtl::StringTypeInfo(), &C::Hint, &C::SetHint)
+            .Declare("ImageIndex", rtl::IntegerTypeInfo(), &C::ImageIndex, &C::SetImageIndex, -1)
+            .Declare("ShortCut", rtl::IntegerTypeInfo(), &C::ShortCut, &C::SetShortCut, 0)
+            .Declare("Visible", rtl::BooleanTypeInfo(), &C::Visible, &C::SetVisible, 1)
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TAction::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TAction>(cls)
+            .Republish({"Caption", "Category", "Checked", "Enabled", "HelpContext", "Hint", "ImageIndex", "ShortCut",
+                        "Visible", "OnExecute", "OnUpdate"})
+            .Creatable()
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TCustomActionList::PublishedData(const rtl::TClassInfo& cls) {
+    using C = TCustomActionList;
+    static const rtl::TTypeData data =
+        rtl::TPublisher<C>(cls)
+            .DeclareObject("Images", TCustomImageList::StaticClass(), &C::Images, &C::SetImages)
+            .DeclareEvent("OnExecute", &C::OnExecute, "TActionEvent")
+            .DeclareEvent("OnUpdate", &C::OnUpdate, "TActionEvent")
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TActionList::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TActionList>(cls).Republish({"Images", "OnExecute", "OnUpdate"}).Creatable().Build();
+    return &data;
+}
 
 }  // namespace vcl

@@ -57,7 +57,7 @@ private:
 };
 
 class TBasicAction : public rtl::TComponent {
-    FH_CLASSINFO(TBasicAction, rtl::TComponent)
+    FH_PUBLISHED(TBasicAction, rtl::TComponent)
 public:
     explicit TBasicAction(rtl::TComponent* owner);
     // Leaves the update cycle and detaches every link (their clients keep their values).
@@ -82,7 +82,7 @@ private:
 
 // An action that can belong to an action list.
 class TContainedAction : public TBasicAction {
-    FH_CLASSINFO(TContainedAction, TBasicAction)
+    FH_PUBLISHED(TContainedAction, TBasicAction)
 public:
     using TBasicAction::TBasicAction;
     ~TContainedAction() override;  // leaves its list
@@ -114,7 +114,7 @@ using THintEvent = rtl::Event<void(std::string& hint, bool& canShow)>;
 // An action with the properties that clients show. Every setter passes the new value
 // to each link before it takes it.
 class TCustomAction : public TContainedAction {
-    FH_CLASSINFO(TCustomAction, TContainedAction)
+    FH_PUBLISHED(TCustomAction, TContainedAction)
 public:
     using TContainedAction::TContainedAction;
 
@@ -155,7 +155,7 @@ private:
 };
 
 class TAction : public TCustomAction {
-    FH_CLASSINFO(TAction, TCustomAction)
+    FH_PUBLISHED(TAction, TCustomAction)
 public:
     using TCustomAction::TCustomAction;
     ~TAction() override;
@@ -165,7 +165,7 @@ public:
 using TActionEvent = rtl::Event<void(TBasicAction* action, bool& handled)>;
 
 class TCustomActionList : public rtl::TComponent {
-    FH_CLASSINFO(TCustomActionList, rtl::TComponent)
+    FH_PUBLISHED(TCustomActionList, rtl::TComponent)
 public:
     explicit TCustomActionList(rtl::TComponent* owner);
     // The actions stay alive, without a list.
@@ -197,7 +197,7 @@ private:
 };
 
 class TActionList : public TCustomActionList {
-    FH_CLASSINFO(TActionList, TCustomActionList)
+    FH_PUBLISHED(TActionList, TCustomActionList)
 public:
     using TCustomActionList::TCustomActionList;
     ~TActionList() override;

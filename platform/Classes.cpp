@@ -1,4 +1,5 @@
 #include "Classes.h"
+#include "TypInfo.h"
 
 #include <fcntl.h>
 #include <strings.h>
@@ -788,6 +789,26 @@ int TInterfaceList::IndexOf(const IPtr<IInterface>& item) const {
     for (size_t i = 0; i < items_.size(); ++i)
         if (items_[i].get() == item.get()) return static_cast<int>(i);
     return -1;
+}
+
+// ---- published properties ----------------------------------------------------------------
+
+const TTypeData* TComponent::PublishedData(const TClassInfo& cls) {
+    static const TTypeData data = TPublisher<TComponent>(cls)
+                                      .Property("Name", StringTypeInfo(), &TComponent::Name, &TComponent::SetName)
+                                      .Property("Tag", IntegerTypeInfo(), &TComponent::Tag, &TComponent::SetTag, 0)
+                                      .Build();
+    return &data;
+}
+
+// A string list made by name (the part of a class known only from data) is a TStringList.
+const TTypeData* TStrings::PublishedData(const TClassInfo& cls) {
+    static const TTypeData data = [&] {
+        TTypeData d = TPublisher<TStrings>(cls).Build();
+        d.Create = [](TComponent*) -> TObject* { return new TStringList(); };
+        return d;
+    }();
+    return &data;
 }
 
 }  // namespace rtl

@@ -36,7 +36,7 @@ enum TComponentStateFlag : unsigned {
 // counted: their QueryInterface answers the interfaces a class adds, and the
 // counting operations do nothing.
 class TComponent : public TPersistent, public virtual IInterface {
-    FH_CLASSINFO(TComponent, TPersistent)
+    FH_PUBLISHED(TComponent, TPersistent)
 public:
     explicit TComponent(TComponent* owner);
     ~TComponent() override;
@@ -226,7 +226,7 @@ public:
 // "name=value" are also read as named values; names are matched without regard to
 // letter case. Descendants provide the storage.
 class TStrings : public TPersistent {
-    FH_CLASSINFO(TStrings, TPersistent)
+    FH_PUBLISHED(TStrings, TPersistent)
 public:
     virtual int Count() const = 0;
     virtual std::string Strings(int index) const = 0;

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <atomic>
@@ -141,6 +142,52 @@ TCustomForm* GetParentForm(const TControl* control) {
     for (const TControl* c = control; c; c = c->Parent())
         if (auto* f = dynamic_cast<const TCustomForm*>(c)) form = const_cast<TCustomForm*>(f);
     return form;
+}
+
+// ---- published properties ----------------------------------------------------------------
+// TControl publishes its place; the rest it declares for descendants to publish by name.
+
+const rtl::TTypeData* TControl::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo alignType =
+        rtl::MakeEnumType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
+    static const rtl::TTypeInfo anchorKind = rtl::MakeEnumType("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"});
+    static const rtl::TTypeInfo anchorsType = rtl::MakeSetType("TAnchors", anchorKind);
+    static const rtl::TTypeInfo cursorType = rtl::MakeIdentType(
+        "TCursor", {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHourGlass", crHourGlass},
+                    {"crHandPoint", crHandPoint}, {"crIBeam", -4}, {"crCross", -3}, {"crNo", -18}});
+    using C = TControl;
+    static const rtl::TTypeData data =
+        rtl::TPublisher<C>(cls)
+            .Property("Left", rtl::IntegerTypeInfo(), &C::Left, &C::SetLeft)
+            .Property("Top", rtl::IntegerTypeInfo(), &C::Top, &C::SetTop)
+            .Property("Width", rtl::IntegerTypeInfo(), &C::Width, &C::SetWidth)
+            .Property("Height", rtl::IntegerTypeInfo(), &C::Height, &C::SetHeight)
+            .Declare("Align", alignType, &C::Align, &C::SetAlign, alNone)
+            .Declare("Anchors", anchorsType, &C::Anchors, &C::SetAnchors, akLeft | akTop)
+            .Declare("Caption", rtl::StringTypeInfo(), &C::Caption, &C::SetCaption)
+            .Declare("Color", ColorTypeInfo(), &C::Color, &C::SetColor, clBtnFace)
+            .Declare("Cursor", cursorType, &C::Cursor, &C::SetCursor, crDefault)
+            .Declare("Enabled", rtl::BooleanTypeInfo(), &C::Enabled, &C::SetEnabled, 1)
+            .DeclareObject("Font", TFont::StaticClass(), [](C& c) -> TFont& { return c.Font(); },
+                           [](C& c, const TFont& f) { c.Font().Assign(f); })
+            .StoredIf([](C& c) { return !c.ParentFont(); })
+            .Declare("Hint", rtl::StringTypeInfo(), &C::Hint, &C::SetHint)
+            .Declare("ParentFont", rtl::BooleanTypeInfo(), &C::ParentFont, &C::SetParentFont, 1)
+            .Declare("ShowHint", rtl::BooleanTypeInfo(), &C::ShowHint, &C::SetShowHint, 0)
+            .Declare("Text", rtl::StringTypeInfo(), &C::Text, &C::SetText)
+            .Declare("Visible", rtl::BooleanTypeInfo(), &C::Visible, &C::SetVisible, 1)
+            .DeclareEvent("OnClick", &C::OnClick, "TNotifyEvent")
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TWinControl::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TWinControl>(cls)
+            .Declare("TabOrder", rtl::IntegerTypeInfo(), &TWinControl::TabOrder, &TWinControl::SetTabOrder, -1)
+            .Declare("TabStop", rtl::BooleanTypeInfo(), &TWinControl::TabStop, &TWinControl::SetTabStop, 0)
+            .Build();
+    return &data;
 }
 
 }  // namespace vcl

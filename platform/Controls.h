@@ -34,8 +34,15 @@ constexpr TCursor crArrow = -2;
 constexpr TCursor crHourGlass = -11;
 constexpr TCursor crHandPoint = -21;
 
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAnchorKind : unsigned { akLeft = 1u << 0, akTop = 1u << 1, akRight = 1u << 2, akBottom = 1u << 3 };
+using TAnchors = unsigned;  // a set of TAnchorKind bits
+// The border of a form; other controls use the first two (bsNone, bsSingle).
+enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+using TBorderStyle = TFormBorderStyle;
+
 class TControl : public rtl::TComponent {
-    FH_CLASSINFO(TControl, rtl::TComponent)
+    FH_PUBLISHED(TControl, rtl::TComponent)
 public:
     explicit TControl(rtl::TComponent* owner);
     ~TControl() override;
@@ -75,6 +82,17 @@ public:
     const TFont& Font() const { return font_; }
     TCursor Cursor() const { return cursor_; }
     void SetCursor(TCursor cursor) { cursor_ = cursor; }
+    // Stored as a design gives them; nothing lays controls out by them here.
+    TAlign Align() const { return align_; }
+    void SetAlign(TAlign align) { align_ = align; }
+    TAnchors Anchors() const { return anchors_; }
+    void SetAnchors(TAnchors anchors) { anchors_ = anchors; }
+    TColor Color() const { return color_; }
+    void SetColor(TColor color) { color_ = color; }
+    bool ParentFont() const { return parentFont_; }
+    void SetParentFont(bool v) { parentFont_ = v; }
+    bool ShowHint() const { return showHint_; }
+    void SetShowHint(bool v) { showHint_ = v; }
 
     HWND Handle() const { return handle_; }
 
@@ -94,11 +112,16 @@ private:
     std::string hint_;
     TFont font_;
     TCursor cursor_ = crDefault;
+    TAlign align_ = alNone;
+    TAnchors anchors_ = akLeft | akTop;
+    TColor color_ = clBtnFace;
+    bool parentFont_ = true;
+    bool showHint_ = false;
     HWND handle_;
 };
 
 class TWinControl : public TControl {
-    FH_CLASSINFO(TWinControl, TControl)
+    FH_PUBLISHED(TWinControl, TControl)
 public:
     explicit TWinControl(rtl::TComponent* owner);
     ~TWinControl() override;
@@ -118,6 +141,12 @@ public:
     virtual void SetFocus();
     bool Focused() const;
 
+    // Stored for the tab order of a dialog; nothing moves the focus by them here.
+    int TabOrder() const { return tabOrder_; }
+    void SetTabOrder(int tabOrder) { tabOrder_ = tabOrder; }
+    bool TabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+
 protected:
     // Called by InsertControl before `control` joins the list; may raise to refuse it
     // or adjust the control (a container that disables what is put into it).
@@ -125,6 +154,8 @@ protected:
 
 private:
     std::vector<TControl*> controls_;
+    int tabOrder_ = -1;
+    bool tabStop_ = false;
 };
 
 // A windowed control that paints itself on its canvas. Without a screen, repainting

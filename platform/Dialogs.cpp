@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "TypInfo.h"
 
 #include <cstdio>
 #include <utility>
@@ -201,6 +202,28 @@ bool TRecordingUIDriver::ExecuteFileDialog(TOpenDialog& dialog) {
     }
     records_.push_back(record);
     return record.Answer == 1;
+}
+
+// ---- published properties ----------------------------------------------------------------
+
+const rtl::TTypeData* TOpenDialog::PublishedData(const rtl::TClassInfo& cls) {
+    using C = TOpenDialog;
+    static const rtl::TTypeData data =
+        rtl::TPublisher<C>(cls)
+            .Property("DefaultExt", rtl::StringTypeInfo(), &C::DefaultExt, &C::SetDefaultExt)
+            .Property("FileName", rtl::StringTypeInfo(), &C::FileName, &C::SetFileName)
+            .Property("Filter", rtl::StringTypeInfo(), &C::Filter, &C::SetFilter)
+            .Property("FilterIndex", rtl::IntegerTypeInfo(), &C::FilterIndex, &C::SetFilterIndex, 1)
+            .Property("InitialDir", rtl::StringTypeInfo(), &C::InitialDir, &C::SetInitialDir)
+            .Property("Title", rtl::StringTypeInfo(), &C::Title, &C::SetTitle)
+            .Creatable()
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TSaveDialog::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TSaveDialog>(cls).Creatable().Build();
+    return &data;
 }
 
 }  // namespace vcl

@@ -77,7 +77,7 @@ TModalResult MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButton
 // The file dialogs. Execute asks the UI driver; a chosen name without extension gets
 // DefaultExt, as the system's dialog adds it.
 class TOpenDialog : public rtl::TComponent {
-    FH_CLASSINFO(TOpenDialog, rtl::TComponent)
+    FH_PUBLISHED(TOpenDialog, rtl::TComponent)
 public:
     explicit TOpenDialog(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
@@ -104,7 +104,7 @@ private:
 };
 
 class TSaveDialog : public TOpenDialog {
-    FH_CLASSINFO(TSaveDialog, TOpenDialog)
+    FH_PUBLISHED(TSaveDialog, TOpenDialog)
 public:
     using TOpenDialog::TOpenDialog;
     bool IsSaveDialog() const override { return true; }

@@ -1,4 +1,5 @@
 #include "Forms.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,8 @@ TCustomForm::TCustomForm(rtl::TComponent* owner) : TWinControl(owner) {
     TWinControl::SetVisible(false);
     TheScreen()->AddForm(this);
 }
+
+TForm::~TForm() = default;
 
 TCustomForm::~TCustomForm() {
     if (OnDestroy) {
@@ -355,6 +358,67 @@ void TApplication::HandleException(rtl::TObject* sender) {
 
 void TApplication::ShowException(const std::exception& error) {
     MessageBox(error.what(), title_, win::MB_OK | win::MB_ICONSTOP);
+}
+
+// ---- published properties ----------------------------------------------------------------
+
+const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo borderStyleType = rtl::MakeEnumType(
+        "TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
+    static const rtl::TTypeInfo borderIcon =
+        rtl::MakeEnumType("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
+    static const rtl::TTypeInfo borderIconsType = rtl::MakeSetType("TBorderIcons", borderIcon);
+    static const rtl::TTypeInfo positionType = rtl::MakeEnumType(
+        "TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"});
+    static const rtl::TTypeInfo formStyleType =
+        rtl::MakeEnumType("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
+    static const rtl::TTypeInfo closeEvent = rtl::MakeEventType<TCloseEvent>("TCloseEvent");
+    using C = TCustomForm;
+    auto never = [](C&) { return false; };
+    static const rtl::TTypeData data =
+        rtl::TPublisher<C>(cls)
+            .DeclareObject("ActiveControl", TWinControl::StaticClass(), &C::ActiveControl, &C::SetActiveControl)
+            .Declare("AutoScroll", rtl::BooleanTypeInfo(), &C::AutoScroll, &C::SetAutoScroll, 1)
+            .Declare("BorderIcons", borderIconsType, &C::BorderIcons, &C::SetBorderIcons,
+                     biSystemMenu | biMinimize | biMaximize)
+            .Declare("BorderStyle", borderStyleType, &C::BorderStyle, &C::SetBorderStyle, bsSizeable)
+            .Declare("ClientHeight", rtl::IntegerTypeInfo(), &C::Height, &C::SetHeight)
+            .Declare("ClientWidth", rtl::IntegerTypeInfo(), &C::Width, &C::SetWidth)
+            .Declare("FormStyle", formStyleType, &C::FormStyle, &C::SetFormStyle, fsNormal)
+            .Declare("KeyPreview", rtl::BooleanTypeInfo(), &C::KeyPreview, &C::SetKeyPreview, 0)
+            .Declare("Position", positionType, &C::Position, &C::SetPosition, poDesigned)
+            // Taken from a design and not kept: forms are not scaled here.
+            .Declare("OldCreateOrder", rtl::BooleanTypeInfo(), never, [](C&, bool) {})
+            .StoredIf(never)
+            .Declare("PixelsPerInch", rtl::IntegerTypeInfo(), [](C&) { return 96; }, [](C&, int) {})
+            .StoredIf(never)
+            .Declare("Scaled", rtl::BooleanTypeInfo(), [](C&) { return true; }, [](C&, bool) {})
+            .StoredIf(never)
+            .Declare("TextHeight", rtl::IntegerTypeInfo(), [](C&) { return 13; }, [](C&, int) {})
+            .StoredIf(never)
+            .DeclareEvent("OnClose", &C::OnClose, "TCloseEvent")
+            .DeclareEvent("OnCreate", &C::OnCreate, "TNotifyEvent")
+            .DeclareEvent("OnDestroy", &C::OnDestroy, "TNotifyEvent")
+            .DeclareEvent("OnShow", &C::OnShow, "TNotifyEvent")
+            .Build();
+    (void)closeEvent;
+    return &data;
+}
+
+const rtl::TTypeData* TForm::PublishedData(const rtl::TClassInfo& cls) {
+    auto never = [](TForm&) { return false; };
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TForm>(cls)
+            .Republish({"Width"}).StoredIf(never)  // the client size carries it
+            .Republish({"Height"}).StoredIf(never)
+            .Republish({"ActiveControl", "AutoScroll", "BorderIcons", "BorderStyle", "Caption", "ClientHeight",
+                        "ClientWidth", "Color", "Enabled", "Font", "FormStyle", "Hint", "KeyPreview",
+                        "OldCreateOrder", "ParentFont", "Position", "ShowHint", "Visible", "OnClick", "OnClose",
+                        "OnCreate", "OnDestroy", "OnShow", "PixelsPerInch", "TextHeight"})
+            .DefaultOf({"Visible"}, 0)  // a form is shown in code, not by its design
+            .Creatable()
+            .Build();
+    return &data;
 }
 
 }  // namespace vcl

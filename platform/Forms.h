@@ -44,14 +44,33 @@ using TIdleEvent = rtl::Event<void(rtl::TObject* sender, bool& done)>;
 using TExceptionEvent = rtl::Event<void(rtl::TObject* sender, const std::exception& error)>;
 using TCloseEvent = rtl::Event<void(rtl::TObject* sender, TCloseAction& action)>;
 
+enum TBorderIcon : unsigned { biSystemMenu = 1u << 0, biMinimize = 1u << 1, biMaximize = 1u << 2, biHelp = 1u << 3 };
+using TBorderIcons = unsigned;  // a set of TBorderIcon bits
+enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
+enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
+
 class TCustomForm : public TWinControl {
-    FH_CLASSINFO(TCustomForm, TWinControl)
+    FH_PUBLISHED(TCustomForm, TWinControl)
 public:
     explicit TCustomForm(rtl::TComponent* owner);
     ~TCustomForm() override;  // runs OnDestroy first
 
     TMainMenu* Menu() const { return menu_; }
     void SetMenu(TMainMenu* menu);  // forgotten when the menu is freed
+
+    // Stored as a design gives them; the UI driver may show them.
+    TFormBorderStyle BorderStyle() const { return borderStyle_; }
+    void SetBorderStyle(TFormBorderStyle v) { borderStyle_ = v; }
+    TBorderIcons BorderIcons() const { return borderIcons_; }
+    void SetBorderIcons(TBorderIcons v) { borderIcons_ = v; }
+    TPosition Position() const { return position_; }
+    void SetPosition(TPosition v) { position_ = v; }
+    TFormStyle FormStyle() const { return formStyle_; }
+    void SetFormStyle(TFormStyle v) { formStyle_ = v; }
+    bool AutoScroll() const { return autoScroll_; }
+    void SetAutoScroll(bool v) { autoScroll_ = v; }
+    bool KeyPreview() const { return keyPreview_; }
+    void SetKeyPreview(bool v) { keyPreview_ = v; }
 
     TModalResult ModalResult() const { return modalResult_; }
     void SetModalResult(TModalResult result) { modalResult_ = result; }
@@ -94,6 +113,12 @@ private:
     void DoClose(TCloseAction& action);
 
     TMainMenu* menu_ = nullptr;
+    TFormBorderStyle borderStyle_ = bsSizeable;
+    TBorderIcons borderIcons_ = biSystemMenu | biMinimize | biMaximize;
+    TPosition position_ = poDesigned;
+    TFormStyle formStyle_ = fsNormal;
+    bool autoScroll_ = true;
+    bool keyPreview_ = false;
     TModalResult modalResult_ = mrNone;
     bool modal_ = false;
     bool created_ = false;
@@ -101,9 +126,10 @@ private:
 };
 
 class TForm : public TCustomForm {
-    FH_CLASSINFO(TForm, TCustomForm)
+    FH_PUBLISHED(TForm, TCustomForm)
 public:
     using TCustomForm::TCustomForm;
+    ~TForm() override;
 };
 
 // The forms of the process and where the focus is. One screen per process (vcl::Screen),

@@ -1,4 +1,5 @@
 #include "Graphics.h"
+#include "TypInfo.h"
 
 #include "Classes.h"
 
@@ -33,6 +34,14 @@ void TFont::Assign(const TFont& other) {
     size_ = other.size_;
     style_ = other.style_;
     color_ = other.color_;
+    charset_ = other.charset_;
+}
+
+int TFont::Height() const { return -((size_ * 96 + 36) / 72); }
+
+void TFont::SetHeight(int height) {
+    const int pixels = height < 0 ? -height : height;
+    size_ = (pixels * 72 + 48) / 96;
 }
 
 int TFont::CharWidth() const { return Scaled(CellWidth, size_); }
@@ -113,5 +122,48 @@ void TIcon::Clear() {
 }
 
 TIcon::~TIcon() = default;
+
+// ---- published properties ----------------------------------------------------------------
+
+const rtl::TTypeInfo& ColorTypeInfo() {
+    static const rtl::TTypeInfo t = rtl::MakeIdentType(
+        "TColor", {{"clBlack", clBlack},         {"clMaroon", clMaroon},       {"clGreen", clGreen},
+                   {"clOlive", 0x008080},        {"clNavy", clNavy},           {"clPurple", 0x800080},
+                   {"clTeal", 0x808000},         {"clGray", clGray},           {"clSilver", clSilver},
+                   {"clRed", clRed},             {"clLime", 0x00FF00},         {"clYellow", 0x00FFFF},
+                   {"clBlue", clBlue},           {"clFuchsia", 0xFF00FF},      {"clAqua", 0xFFFF00},
+                   {"clWhite", clWhite},         {"clWindow", clWindow},       {"clWindowText", clWindowText},
+                   {"clWindowFrame", clWindowFrame}, {"clBtnFace", clBtnFace}, {"clBtnShadow", clBtnShadow},
+                   {"clBtnText", clBtnText},     {"clBtnHighlight", clBtnHighlight},
+                   {"clHighlight", clSystemColor | 13}, {"clHighlightText", clSystemColor | 14},
+                   {"clInfoBk", clSystemColor | 24}, {"clInfoText", clSystemColor | 23},
+                   {"clNone", 0x1FFFFFFF},       {"clDefault", 0x20000000}});
+    return t;
+}
+
+const rtl::TTypeData* TFont::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo charsetType = rtl::MakeIdentType(
+        "TFontCharset", {{"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},   {"SYMBOL_CHARSET", 2},
+                         {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129}, {"GB2312_CHARSET", 134},
+                         {"CHINESEBIG5_CHARSET", 136}, {"OEM_CHARSET", 255}, {"GREEK_CHARSET", 161},
+                         {"TURKISH_CHARSET", 162}, {"HEBREW_CHARSET", 177}, {"ARABIC_CHARSET", 178},
+                         {"BALTIC_CHARSET", 186}, {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},
+                         {"EASTEUROPE_CHARSET", 238}, {"MAC_CHARSET", 77}, {"JOHAB_CHARSET", 130},
+                         {"VIETNAMESE_CHARSET", 163}});
+    static const rtl::TTypeInfo styleType =
+        rtl::MakeEnumType("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
+    static const rtl::TTypeInfo stylesType = rtl::MakeSetType("TFontStyles", styleType);
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TFont>(cls)
+            .Property("Charset", charsetType, &TFont::Charset, &TFont::SetCharset)
+            .Property("Color", ColorTypeInfo(), &TFont::Color, &TFont::SetColor)
+            .Property("Height", rtl::IntegerTypeInfo(), &TFont::Height, &TFont::SetHeight)
+            .Property("Name", rtl::StringTypeInfo(), &TFont::Name, &TFont::SetName)
+            .Property("Size", rtl::IntegerTypeInfo(), &TFont::Size, &TFont::SetSize)
+            .StoredIf([](TFont&) { return false; })  // Height carries it
+            .Property("Style", stylesType, &TFont::Style, &TFont::SetStyle, 0)
+            .Build();
+    return &data;
+}
 
 }  // namespace vcl

@@ -16,6 +16,7 @@
 
 namespace rtl {
 class TStream;
+struct TTypeInfo;
 }
 
 namespace vcl {
@@ -79,8 +80,11 @@ inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left,
 enum TFontStyle : unsigned { fsBold = 1u << 0, fsItalic = 1u << 1, fsUnderline = 1u << 2, fsStrikeOut = 1u << 3 };
 using TFontStyles = unsigned;  // a set of TFontStyle bits
 
+// The colour type of published properties: a number or a named colour (clBtnFace).
+const rtl::TTypeInfo& ColorTypeInfo();
+
 class TFont : public rtl::TPersistent {
-    FH_CLASSINFO(TFont, rtl::TPersistent)
+    FH_PUBLISHED(TFont, rtl::TPersistent)
 public:
     TFont() = default;
     const std::string& Name() const { return name_; }
@@ -91,6 +95,13 @@ public:
     void SetStyle(TFontStyles style) { style_ = style; }
     TColor Color() const { return color_; }
     void SetColor(TColor color) { color_ = color; }
+    // The character set a design names (DEFAULT_CHARSET = 1); it does not change metrics.
+    uint8_t Charset() const { return charset_; }
+    void SetCharset(uint8_t charset) { charset_ = charset; }
+    // The height in pixels at 96 pixels per inch, negative as designs store it:
+    // -(Size * 96 / 72), rounded. Setting it sets Size.
+    int Height() const;
+    void SetHeight(int height);
     void Assign(const TFont& other);
 
     // The character cell of this font in pixels (6 x 13 at 8 points).
@@ -102,6 +113,7 @@ private:
     int size_ = 8;
     TFontStyles style_ = 0;
     TColor color_ = clWindowText;
+    uint8_t charset_ = 1;
 };
 
 // What the canvas was asked to draw, in order.

@@ -1,4 +1,5 @@
 #include "ImgList.h"
+#include "TypInfo.h"
 
 #include "Controls.h"
 
@@ -36,6 +37,22 @@ void TCustomImageList::GetIcon(int index, TIcon& icon) const {
 void TCustomImageList::Delete(int index) {
     CheckIndex(index);
     images_.erase(images_.begin() + index);
+}
+
+// ---- published properties ----------------------------------------------------------------
+
+const rtl::TTypeData* TCustomImageList::PublishedData(const rtl::TClassInfo& cls) {
+    using C = TCustomImageList;
+    static const rtl::TTypeData data = rtl::TPublisher<C>(cls)
+                                           .Declare("Height", rtl::IntegerTypeInfo(), &C::Height, &C::SetHeight, 16)
+                                           .Declare("Width", rtl::IntegerTypeInfo(), &C::Width, &C::SetWidth, 16)
+                                           .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TImageList::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TImageList>(cls).Republish({"Height", "Width"}).Creatable().Build();
+    return &data;
 }
 
 }  // namespace vcl

@@ -13,7 +13,7 @@ namespace vcl {
 // stores a copy; the caller keeps its icon. Changing the size empties the list, as the
 // system's image lists do.
 class TCustomImageList : public rtl::TComponent {
-    FH_CLASSINFO(TCustomImageList, rtl::TComponent)
+    FH_PUBLISHED(TCustomImageList, rtl::TComponent)
 public:
     explicit TCustomImageList(rtl::TComponent* owner) : rtl::TComponent(owner) {}
 
@@ -41,7 +41,7 @@ private:
 };
 
 class TImageList : public TCustomImageList {
-    FH_CLASSINFO(TImageList, TCustomImageList)
+    FH_PUBLISHED(TImageList, TCustomImageList)
 public:
     using TCustomImageList::TCustomImageList;
 };

@@ -1,4 +1,5 @@
 #include "Menus.h"
+#include "TypInfo.h"
 
 #include <algorithm>
 #include <array>
@@ -526,6 +527,54 @@ void TPopupMenu::SetPopupComponent(rtl::TComponent* component) {
 void TPopupMenu::Notification(rtl::TComponent* component, rtl::TOperation operation) {
     TMenu::Notification(component, operation);
     if (operation == rtl::TOperation::opRemove && component == popupComponent_) popupComponent_ = nullptr;
+}
+
+// ---- published properties ----------------------------------------------------------------
+
+const rtl::TTypeData* TMenuItem::PublishedData(const rtl::TClassInfo& cls) {
+    using C = TMenuItem;
+    static const rtl::TTypeData data =
+        rtl::TPublisher<C>(cls)
+            .Object("Action", TBasicAction::StaticClass(), &C::Action, &C::SetAction)
+            .Property("Caption", rtl::StringTypeInfo(), &C::Caption, &C::SetCaption)
+            .Property("Checked", rtl::BooleanTypeInfo(), &C::Checked, &C::SetChecked, 0)
+            .Property("Default", rtl::BooleanTypeInfo(), &C::Default, &C::SetDefault, 0)
+            .Property("Enabled", rtl::BooleanTypeInfo(), &C::Enabled, &C::SetEnabled, 1)
+            .Property("GroupIndex", rtl::IntegerTypeInfo(), &C::GroupIndex, &C::SetGroupIndex, 0)
+            .Property("HelpContext", rtl::IntegerTypeInfo(), &C::HelpContext, &C::SetHelpContext, 0)
+            .Property("Hint", rtl::StringTypeInfo(), &C::Hint, &C::SetHint)
+            .Property("ImageIndex", rtl::IntegerTypeInfo(), &C::ImageIndex, &C::SetImageIndex, -1)
+            .Property("RadioItem", rtl::BooleanTypeInfo(), &C::RadioItem, &C::SetRadioItem, 0)
+            .Property("ShortCut", rtl::IntegerTypeInfo(), &C::ShortCut, &C::SetShortCut, 0)
+            .Object("SubMenuImages", TCustomImageList::StaticClass(), &C::SubMenuImages, &C::SetSubMenuImages)
+            .Property("Visible", rtl::BooleanTypeInfo(), &C::Visible, &C::SetVisible, 1)
+            .Event("OnClick", &C::OnClick, "TNotifyEvent")
+            .StoredIf({"Caption", "Checked", "Enabled", "HelpContext", "Hint", "ImageIndex", "ShortCut", "Visible"},
+                      [](C& c) { return !c.Action(); })  // an action's values are its own
+            .Creatable()
+            .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TMenu::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TMenu>(cls).Object("Images", TCustomImageList::StaticClass(), &TMenu::Images, &TMenu::SetImages).Build();
+    return &data;
+}
+
+const rtl::TTypeData* TMainMenu::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TMainMenu>(cls).Creatable().Build();
+    return &data;
+}
+
+const rtl::TTypeData* TPopupMenu::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TPopupMenu>(cls)
+            .Property("AutoPopup", rtl::BooleanTypeInfo(), &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, 1)
+            .Event("OnPopup", &TPopupMenu::OnPopup, "TNotifyEvent")
+            .Creatable()
+            .Build();
+    return &data;
 }
 
 }  // namespace vcl

@@ -122,7 +122,7 @@ public:
 constexpr const char* cLineCaption = "-";
 
 class TMenuItem : public rtl::TComponent {
-    FH_CLASSINFO(TMenuItem, rtl::TComponent)
+    FH_PUBLISHED(TMenuItem, rtl::TComponent)
 public:
     explicit TMenuItem(rtl::TComponent* owner);
     // Frees the sub-items and takes the item out of its parent.
@@ -232,7 +232,7 @@ private:
 using TMenuChangeEvent = rtl::Event<void(rtl::TObject* sender, TMenuItem* source, bool rebuild)>;
 
 class TMenu : public rtl::TComponent {
-    FH_CLASSINFO(TMenu, rtl::TComponent)
+    FH_PUBLISHED(TMenu, rtl::TComponent)
 public:
     explicit TMenu(rtl::TComponent* owner);
     ~TMenu() override;  // frees the item tree
@@ -264,7 +264,7 @@ private:
 };
 
 class TMainMenu : public TMenu {
-    FH_CLASSINFO(TMainMenu, TMenu)
+    FH_PUBLISHED(TMainMenu, TMenu)
 public:
     using TMenu::TMenu;
     ~TMainMenu() override;
@@ -277,7 +277,7 @@ using TPopupMenuHandler = std::function<void(TPopupMenu* menu, int x, int y)>;
 TPopupMenuHandler SetPopupMenuHandler(TPopupMenuHandler handler);
 
 class TPopupMenu : public TMenu {
-    FH_CLASSINFO(TPopupMenu, TMenu)
+    FH_PUBLISHED(TPopupMenu, TMenu)
 public:
     explicit TPopupMenu(rtl::TComponent* owner);  // joins PopupList()
     ~TPopupMenu() override;

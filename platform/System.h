@@ -153,14 +153,18 @@ bool Supports(IInterface* obj) {
 }
 
 class TObject;
+struct TTypeData;
 
-// Class information: the class name, its parent and, for classes that can be
-// created by name (streamed components), a factory. Native classes describe
-// themselves with one static instance each; the form reader can also describe
-// classes it knows only from data.
+// Class information: the class name, its parent and the class's own published
+// members (TypInfo.h: properties, handlers and, for classes created by name, a
+// factory). Native classes describe themselves with one static instance each
+// (FH_CLASSINFO, or FH_PUBLISHED for a class with published members); classes known
+// only from data are described at run time (TDynamicClass).
 struct TClassInfo {
     std::string Name;
     const TClassInfo* Parent = nullptr;
+    // The class's own published members, built on first use; nullptr for none.
+    const TTypeData* (*Published)(const TClassInfo& self) = nullptr;
 
     bool InheritsFrom(const TClassInfo* other) const;
     bool InheritsFrom(std::string_view className) const;  // letter case ignored
@@ -187,6 +191,18 @@ public:                                                                  \
         return info;                                                     \
     }                                                                    \
     const ::rtl::TClassInfo& ClassType() const override { return StaticClass(); }
+
+// The same for a class with published members of its own: the class defines
+// `const rtl::TTypeData* Class::PublishedData(const rtl::TClassInfo&)` in its source,
+// building the table with rtl::TPublisher (TypInfo.h).
+#define FH_PUBLISHED(Class, ParentClass)                                                      \
+public:                                                                                        \
+    static const ::rtl::TClassInfo& StaticClass() {                                            \
+        static const ::rtl::TClassInfo info{#Class, &ParentClass::StaticClass(), &Class::PublishedData}; \
+        return info;                                                                           \
+    }                                                                                          \
+    const ::rtl::TClassInfo& ClassType() const override { return StaticClass(); }             \
+    static const ::rtl::TTypeData* PublishedData(const ::rtl::TClassInfo&);
 
 // Helper for QueryInterface implementations: `return QueryAs<IFoo, IBar>(this, iid, obj)`.
 template <class... Intf, class Self>

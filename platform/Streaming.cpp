@@ -1,0 +1,972 @@
+#include "Streaming.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+#include "ActnList.h"
+#include "ComCtrls.h"
+#include "Controls.h"
+#include "ExtCtrls.h"
+#include "Menus.h"
+#include "TypInfo.h"
+
+namespace rtl {
+
+EParserError::EParserError(const std::string& source, int line, const std::string& what)
+    : Exception(source + "(" + std::to_string(line) + "): " + what), source_(source), line_(line), what_(what) {}
+EParserError::~EParserError() = default;
+
+TDfmValue TDfmValue::Int(int64_t v) {
+    TDfmValue r;
+    r.Kind = vkInteger;
+    r.Integer = v;
+    return r;
+}
+TDfmValue TDfmValue::Str(std::string s) {
+    TDfmValue r;
+    r.Kind = vkString;
+    r.Text = std::move(s);
+    return r;
+}
+TDfmValue TDfmValue::Ident(std::string s) {
+    TDfmValue r;
+    r.Kind = vkIdent;
+    r.Text = std::move(s);
+    return r;
+}
+TDfmValue TDfmValue::FloatValue(double v) {
+    TDfmValue r;
+    r.Kind = vkFloat;
+    r.Float = v;
+    r.Text = FloatToStr(v);
+    return r;
+}
+
+const TDfmProperty* TDfmObject::Find(std::string_view name) const {
+    for (const TDfmProperty& p : Properties)
+        if (SameText(p.Name, name)) return &p;
+    return nullptr;
+}
+
+// ---- the parser ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr int MaxDepth = 200;  // objects and values nest no deeper
+
+class TTextParser {
+public:
+    TTextParser(std::string_view text, const std::string& source) : s_(text), source_(source) {}
+
+    TDfmObject ParseRoot() {
+        SkipBlanks();
+        TDfmObject obj = ParseObject(0);
+        SkipBlanks();
+        if (at_ < s_.size()) Fail("End of file expected");
+        return obj;
+    }
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const { throw EParserError(source_, line_, what); }
+
+    bool AtEnd() const { return at_ >= s_.size(); }
+    char Peek() const { return AtEnd() ? '\0' : s_[at_]; }
+
+    void SkipBlanks() {
+        while (!AtEnd()) {
+            char c = s_[at_];
+            if (c == '\n') {
+                ++line_;
+            } else if (c == '\r') {
+                if (at_ + 1 >= s_.size() || s_[at_ + 1] != '\n') ++line_;
+            } else if (static_cast<unsigned char>(c) > ' ') {
+                return;
+            }
+            ++at_;
+        }
+    }
+
+    static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
+    static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+    std::string Ident(const char* what = "Identifier expected") {
+        SkipBlanks();
+        if (!IdentStart(Peek())) Fail(what);
+        size_t start = at_;
+        while (!AtEnd() && IdentChar(s_[at_])) ++at_;
+        return std::string(s_.substr(start, at_ - start));
+    }
+
+    bool PeekIdent(std::string_view word) {
+        SkipBlanks();
+        if (at_ + word.size() > s_.size()) return false;
+        if (!SameText(s_.substr(at_, word.size()), word)) return false;
+        return at_ + word.size() == s_.size() || !IdentChar(s_[at_ + word.size()]);
+    }
+
+    void Expect(char c) {
+        SkipBlanks();
+        if (Peek() != c) Fail(std::string("'") + c + "' expected");
+        ++at_;
+    }
+
+    int64_t Integer() {
+        SkipBlanks();
+        bool negative = false;
+        if (Peek() == '-' || Peek() == '+') {
+            negative = Peek() == '-';
+            ++at_;
+        }
+        uint64_t v = 0;
+        int digits = 0;
+        const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+        if (Peek() == '$') {
+            ++at_;
+            while (std::isxdigit(static_cast<unsigned char>(Peek()))) {
+                int d = std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0' : (std::toupper(Peek()) - 'A' + 10);
+                if (v > (std::numeric_limits<uint64_t>::max() >> 4)) Fail("Integer out of range");
+                v = v * 16 + static_cast<uint64_t>(d);
+                ++at_;
+                ++digits;
+            }
+            if (!digits) Fail("Number expected");
+            // Hex is written as the bits of the value.
+            int64_t r = static_cast<int64_t>(v);
+            return negative ? -r : r;
+        }
+        while (std::isdigit(static_cast<unsigned char>(Peek()))) {
+            uint64_t d = static_cast<uint64_t>(Peek() - '0');
+            if (v > (limit - d) / 10) Fail("Integer out of range");
+            v = v * 10 + d;
+            ++at_;
+            ++digits;
+        }
+        if (!digits) Fail("Number expected");
+        return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
+    }
+
+    // A string: quoted runs and #nnn codes, joined by "+" across lines.
+    std::string String() {
+        std::string out;
+        for (;;) {
+            SkipBlanks();
+            bool any = false;
+            for (;;) {
+                char c = Peek();
+                if (c == '\'') {
+                    ++at_;
+                    for (;;) {
+                        if (AtEnd() || s_[at_] == '\n' || s_[at_] == '\r') Fail("Unterminated string");
+                        char d = s_[at_++];
+                        if (d == '\'') {
+                            if (Peek() == '\'') {
+                                out += '\'';
+                                ++at_;
+                                continue;
+                            }
+                            break;
+                        }
+                        out += d;
+                    }
+                    any = true;
+                } else if (c == '#') {
+                    ++at_;
+                    int v = 0, digits = 0;
+                    if (Peek() == '$') {
+                        ++at_;
+                        while (std::isxdigit(static_cast<unsigned char>(Peek())) && digits < 8) {
+                            v = v * 16 + (std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0'
+                                                                                           : std::toupper(Peek()) - 'A' + 10);
+                            ++at_;
+                            ++digits;
+                        }
+                    } else {
+                        while (std::isdigit(static_cast<unsigned char>(Peek())) && digits < 8) {
+                            v = v * 10 + (Peek() - '0');
+                            ++at_;
+                            ++digits;
+                        }
+                    }
+                    if (!digits || v > 255) Fail("Invalid string constant");
+                    out += static_cast<char>(v);
+                    any = true;
+                } else {
+                    break;
+                }
+            }
+            if (!any) Fail("String expected");
+            SkipBlanks();
+            if (Peek() != '+') return out;
+            ++at_;
+        }
+    }
+
+    TDfmValue Value(int depth) {
+        if (depth > MaxDepth) Fail("Nesting too deep");
+        SkipBlanks();
+        TDfmValue v;
+        v.Line = line_;
+        char c = Peek();
+        if (c == '\'' || c == '#') {
+            v.Kind = TDfmValue::vkString;
+            v.Text = String();
+        } else if (c == '[') {
+            ++at_;
+            v.Kind = TDfmValue::vkSet;
+            SkipBlanks();
+            if (Peek() != ']') {
+                for (;;) {
+                    v.Elements.push_back(Ident());
+                    SkipBlanks();
+                    if (Peek() == ',') {
+                        ++at_;
+                        continue;
+                    }
+                    break;
+                }
+            }
+            Expect(']');
+        } else if (c == '(') {
+            ++at_;
+            v.Kind = TDfmValue::vkList;
+            for (;;) {
+                SkipBlanks();
+                if (Peek() == ')') break;
+                if (AtEnd()) Fail("')' expected");
+                v.Items.push_back(Value(depth + 1));
+            }
+            ++at_;
+        } else if (c == '<') {
+            ++at_;
+            v.Kind = TDfmValue::vkCollection;
+            for (;;) {
+                SkipBlanks();
+                if (Peek() == '>') break;
+                TDfmItem item;
+                item.Line = line_;
+                if (!PeekIdent("item")) Fail("'item' expected");
+                Ident();
+                SkipBlanks();
+                if (Peek() == '[') {
+                    ++at_;
+                    item.Order = Integer();
+                    Expect(']');
+                }
+                while (!PeekIdent("end")) {
+                    if (AtEnd()) Fail("'end' expected");
+                    item.Properties.push_back(Property(depth + 1));
+                }
+                Ident();
+                v.Collection.push_back(std::move(item));
+            }
+            ++at_;
+        } else if (c == '{') {
+            ++at_;
+            v.Kind = TDfmValue::vkBinary;
+            int nibble = -1;
+            for (;;) {
+                SkipBlanks();
+                if (AtEnd()) Fail("'}' expected");
+                char h = s_[at_];
+                if (h == '}') break;
+                if (!std::isxdigit(static_cast<unsigned char>(h))) Fail("Invalid binary value");
+                int d = std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : std::toupper(h) - 'A' + 10;
+                if (nibble < 0) {
+                    nibble = d;
+                } else {
+                    v.Text += static_cast<char>(nibble * 16 + d);
+                    nibble = -1;
+                }
+                ++at_;
+            }
+            if (nibble >= 0) Fail("Invalid binary value");
+            ++at_;
+        } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
+            Number(v);
+        } else if (IdentStart(c)) {
+            v.Kind = TDfmValue::vkIdent;
+            v.Text = Ident();
+        } else {
+            Fail("Property value expected");
+        }
+        return v;
+    }
+
+    void Number(TDfmValue& v) {
+        // A float has a "." or an exponent; it keeps its spelling.
+        size_t end = at_;
+        if (end < s_.size() && (s_[end] == '-' || s_[end] == '+')) ++end;
+        bool hex = end < s_.size() && s_[end] == '$';
+        bool isFloat = false;
+        if (!hex) {
+            size_t e = end;
+            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+            if (e < s_.size() && (s_[e] == '.' || s_[e] == 'e' || s_[e] == 'E')) isFloat = true;
+        }
+        if (!isFloat) {
+            v.Kind = TDfmValue::vkInteger;
+            v.Integer = Integer();
+            return;
+        }
+        size_t start = at_;
+        size_t e = at_;
+        if (s_[e] == '-' || s_[e] == '+') ++e;
+        while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+        if (e < s_.size() && s_[e] == '.') {
+            ++e;
+            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+        }
+        if (e < s_.size() && (s_[e] == 'e' || s_[e] == 'E')) {
+            ++e;
+            if (e < s_.size() && (s_[e] == '-' || s_[e] == '+')) ++e;
+            size_t digits = e;
+            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+            if (e == digits) Fail("Number expected");
+        }
+        v.Kind = TDfmValue::vkFloat;
+        v.Text = std::string(s_.substr(start, e - start));
+        if (!TryStrToFloat(v.Text, v.Float) || !std::isfinite(v.Float)) Fail("Number expected");
+        at_ = e;
+    }
+
+    TDfmProperty Property(int depth) {
+        TDfmProperty p;
+        SkipBlanks();
+        p.Line = line_;
+        p.Name = Ident();
+        while (Peek() == '.') {
+            ++at_;
+            if (!IdentStart(Peek())) Fail("Identifier expected");
+            p.Name += '.';
+            p.Name += Ident();
+        }
+        Expect('=');
+        p.Value.push_back(Value(depth + 1));
+        return p;
+    }
+
+    TDfmObject ParseObject(int depth) {
+        if (depth > MaxDepth) Fail("Nesting too deep");
+        TDfmObject obj;
+        SkipBlanks();
+        obj.Line = line_;
+        if (PeekIdent("object"))
+            obj.Kind = okObject;
+        else if (PeekIdent("inherited"))
+            obj.Kind = okInherited;
+        else if (PeekIdent("inline"))
+            obj.Kind = okInline;
+        else
+            Fail("'object' expected");
+        Ident();
+        std::string first = Ident();
+        SkipBlanks();
+        if (Peek() == ':') {
+            ++at_;
+            obj.Name = first;
+            obj.ClassName = Ident();
+        } else {
+            obj.ClassName = first;
+        }
+        SkipBlanks();
+        if (Peek() == '[') {
+            ++at_;
+            obj.ChildPos = Integer();
+            Expect(']');
+        }
+        for (;;) {
+            SkipBlanks();
+            if (AtEnd()) Fail("'end' expected");
+            if (PeekIdent("end")) {
+                Ident();
+                return obj;
+            }
+            if (PeekIdent("object") || PeekIdent("inherited") || PeekIdent("inline"))
+                obj.Children.push_back(ParseObject(depth + 1));
+            else
+                obj.Properties.push_back(Property(depth));
+        }
+    }
+
+    std::string_view s_;
+    const std::string& source_;
+    size_t at_ = 0;
+    int line_ = 1;
+};
+
+}  // namespace
+
+TDfmObject ParseTextForm(std::string_view text, const std::string& source) {
+    return TTextParser(text, source).ParseRoot();
+}
+
+// ---- the writer ------------------------------------------------------------------------------
+
+namespace {
+
+constexpr size_t LineLength = 64;
+constexpr size_t BytesPerLine = 32;
+
+class TTextWriter {
+public:
+    std::string Out;
+
+    void Object(const TDfmObject& obj, int level) {
+        Indent(level);
+        Out += obj.Kind == okInherited ? "inherited " : obj.Kind == okInline ? "inline " : "object ";
+        if (!obj.Name.empty()) Out += obj.Name + ": ";
+        Out += obj.ClassName;
+        if (obj.ChildPos) Out += " [" + IntToStr(*obj.ChildPos) + "]";
+        Out += "\r\n";
+        for (const TDfmProperty& p : obj.Properties) Property(p, level + 1);
+        for (const TDfmObject& child : obj.Children) Object(child, level + 1);
+        Indent(level);
+        Out += "end\r\n";
+    }
+
+private:
+    void Indent(int level) { Out.append(static_cast<size_t>(level) * 2, ' '); }
+    void NewLine(int level) {
+        Out += "\r\n";
+        Indent(level);
+    }
+
+    void Property(const TDfmProperty& p, int level) {
+        Indent(level);
+        Out += p.Name + " = ";
+        Value(p.Val(), level);
+        Out += "\r\n";
+    }
+
+    void Value(const TDfmValue& v, int level) {
+        switch (v.Kind) {
+            case TDfmValue::vkInteger: Out += IntToStr(v.Integer); break;
+            case TDfmValue::vkFloat: Out += v.Text.empty() ? FloatToStr(v.Float) : v.Text; break;
+            case TDfmValue::vkIdent: Out += v.Text; break;
+            case TDfmValue::vkString: String(v.Text, level + 1); break;
+            case TDfmValue::vkSet:
+                Out += '[';
+                for (size_t i = 0; i < v.Elements.size(); ++i) {
+                    if (i) Out += ", ";
+                    Out += v.Elements[i];
+                }
+                Out += ']';
+                break;
+            case TDfmValue::vkList:
+                Out += '(';
+                for (const TDfmValue& item : v.Items) {
+                    NewLine(level + 1);
+                    Value(item, level + 1);
+                }
+                Out += ')';
+                break;
+            case TDfmValue::vkCollection:
+                Out += '<';
+                for (const TDfmItem& item : v.Collection) {
+                    NewLine(level + 1);
+                    Out += "item";
+                    if (item.Order) Out += " [" + IntToStr(*item.Order) + "]";
+                    Out += "\r\n";
+                    for (const TDfmProperty& p : item.Properties) Property(p, level + 2);
+                    Indent(level + 1);
+                    Out += "end";
+                }
+                Out += '>';
+                break;
+            case TDfmValue::vkBinary: {
+                static const char* hex = "0123456789ABCDEF";
+                Out += '{';
+                for (size_t i = 0; i < v.Text.size(); ++i) {
+                    if (i % BytesPerLine == 0) NewLine(level + 1);
+                    auto b = static_cast<unsigned char>(v.Text[i]);
+                    Out += hex[b >> 4];
+                    Out += hex[b & 15];
+                }
+                Out += '}';
+                break;
+            }
+        }
+    }
+
+    // Printable runs in quotes, control characters and quotes as #n; after 64
+    // characters a " +" continues on the next line. A long string starts on a line
+    // of its own.
+    void String(const std::string& s, int level) {
+        const size_t n = s.size();
+        if (n == 0) {
+            Out += "''";
+            return;
+        }
+        if (n > LineLength) NewLine(level);
+        size_t i = 0, k = 0;
+        while (i < n) {
+            bool lineBreak = false;
+            auto c = static_cast<unsigned char>(s[i]);
+            if (c >= ' ' && c != '\'') {
+                size_t j = i;
+                do {
+                    ++i;
+                } while (i < n && static_cast<unsigned char>(s[i]) >= ' ' && s[i] != '\'' && i - k < LineLength);
+                if (i - k >= LineLength) lineBreak = true;
+                Out += '\'';
+                Out.append(s, j, i - j);
+                Out += '\'';
+            } else {
+                Out += '#';
+                Out += IntToStr(c);
+                ++i;
+                if (i - k >= LineLength) lineBreak = true;
+            }
+            if (lineBreak && i < n) {
+                Out += " +";
+                NewLine(level);
+                k = i;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+std::string WriteTextForm(const TDfmObject& object) {
+    TTextWriter w;
+    w.Object(object, 0);
+    return w.Out;
+}
+
+// ---- the loader ------------------------------------------------------------------------------
+
+namespace {
+
+// Makes `child` a child of the object it is nested in, as the class library's
+// SetParentComponent does.
+void SetParentComponent(TComponent* child, TComponent* parent) {
+    using namespace vcl;
+    if (!parent) return;
+    if (auto* control = dynamic_cast<TControl*>(child)) {
+        if (auto* container = dynamic_cast<TWinControl*>(parent)) control->SetParent(container);
+    } else if (auto* item = dynamic_cast<TMenuItem*>(child)) {
+        if (auto* menu = dynamic_cast<TMenu*>(parent))
+            menu->Items()->Add(item);
+        else if (auto* parentItem = dynamic_cast<TMenuItem*>(parent))
+            parentItem->Add(item);
+    } else if (auto* action = dynamic_cast<TContainedAction*>(child)) {
+        if (auto* list = dynamic_cast<TCustomActionList*>(parent)) action->SetActionList(list);
+    }
+}
+
+class TLoader {
+public:
+    TLoader(TComponent& root, const std::string& source) : root_(root), source_(source) {}
+
+    void Load(const TDfmObject& design) {
+        root_.BeginLoading();
+        loaded_.push_back(&root_);
+        try {
+            if (!design.Name.empty() && design.Name != root_.Name()) NameRoot(design);
+            ApplyProperties(root_, design);
+            for (const TDfmObject& child : design.Children) ReadChild(child, &root_);
+            ResolveReferences();
+        } catch (...) {
+            for (TComponent* c : loaded_) c->Loaded();  // no component stays in the loading state
+            throw;
+        }
+        for (TComponent* c : loaded_) c->Loaded();
+    }
+
+private:
+    struct TFixup {
+        TObject* Instance;
+        const TPropInfo* Prop;
+        std::string Target;
+        std::string Where;
+        int Line;
+    };
+
+    [[noreturn]] void Fail(int line, const std::string& what) const {
+        throw EReadError(source_ + "(" + std::to_string(line) + "): " + what);
+    }
+
+    void NameRoot(const TDfmObject& design) {
+        // Another instance of the same form may hold the name already: number this one.
+        std::string name = design.Name;
+        TComponent* owner = root_.Owner();
+        for (int n = 1; owner && owner->FindComponent(name) && owner->FindComponent(name) != &root_; ++n)
+            name = design.Name + "_" + std::to_string(n);
+        try {
+            root_.SetName(name);
+        } catch (const Exception& e) {
+            Fail(design.Line, e.Message());
+        }
+    }
+
+    void ReadChild(const TDfmObject& design, TComponent* parent) {
+        TComponent* component = nullptr;
+        if (design.Kind == okInherited) {
+            component = root_.FindComponent(design.Name);
+            if (!component) Fail(design.Line, "Ancestor component " + design.Name + " not found");
+        } else {
+            const TClassInfo* cls = GetClass(design.ClassName);
+            if (!cls) Fail(design.Line, "Class " + design.ClassName + " not found");
+            TObject* obj = nullptr;
+            try {
+                obj = CreateInstance(*cls, &root_);
+            } catch (const Exception& e) {
+                Fail(design.Line, e.Message());
+            }
+            component = dynamic_cast<TComponent*>(obj);
+            if (!component) {
+                delete obj;
+                Fail(design.Line, "Class " + design.ClassName + " is not a component");
+            }
+            component->BeginLoading();
+            loaded_.push_back(component);
+            try {
+                component->SetName(design.Name);
+            } catch (const Exception& e) {
+                Fail(design.Line, e.Message());
+            }
+            SetParentComponent(component, parent);
+        }
+        ApplyProperties(*component, design);
+        for (const TDfmObject& child : design.Children) ReadChild(child, component);
+    }
+
+    void ApplyProperties(TComponent& component, const TDfmObject& design) {
+        const std::string who = component.Name().empty() ? design.ClassName : component.Name();
+        for (const TDfmProperty& p : design.Properties) {
+            try {
+                ApplyPath(component, p, who);
+            } catch (const EReadError&) {
+                throw;
+            } catch (const Exception& e) {
+                Fail(p.Line, "Error reading " + who + "." + p.Name + ": " + e.Message());
+            }
+        }
+    }
+
+    void ApplyPath(TObject& start, const TDfmProperty& p, const std::string& who) {
+        TObject* obj = &start;
+        std::string_view path = p.Name;
+        for (size_t dot; (dot = path.find('.')) != std::string_view::npos;) {
+            const TPropInfo& head = FindPropInfo(obj, path.substr(0, dot));
+            obj = GetObjectProp(obj, head);
+            if (!obj) throw EPropertyError("Unknown property: '" + std::string(path) + "'");
+            path.remove_prefix(dot + 1);
+        }
+        Apply(*obj, path, p.Val(), who + "." + p.Name, p.Line);
+    }
+
+    static const char* KindName(const TDfmValue& v) {
+        switch (v.Kind) {
+            case TDfmValue::vkInteger: return "an integer";
+            case TDfmValue::vkFloat: return "a number";
+            case TDfmValue::vkString: return "a string";
+            case TDfmValue::vkIdent: return "an identifier";
+            case TDfmValue::vkSet: return "a set";
+            case TDfmValue::vkList: return "a list";
+            case TDfmValue::vkCollection: return "a collection";
+            case TDfmValue::vkBinary: return "binary data";
+        }
+        return "a value";
+    }
+    [[noreturn]] static void WrongValue(const TDfmValue& v) {
+        throw EPropertyConvertError(std::string("Invalid property value: ") + KindName(v));
+    }
+
+    void Apply(TObject& obj, std::string_view name, const TDfmValue& v, const std::string& where, int line) {
+        // The defined properties of string lists and pictures.
+        if (auto* strings = dynamic_cast<TStrings*>(&obj); strings && SameText(name, "Strings")) {
+            if (v.Kind != TDfmValue::vkList) WrongValue(v);
+            strings->BeginUpdate();
+            strings->Clear();
+            for (const TDfmValue& item : v.Items) {
+                if (item.Kind != TDfmValue::vkString) {
+                    strings->EndUpdate();
+                    WrongValue(item);
+                }
+                strings->Add(item.Text);
+            }
+            strings->EndUpdate();
+            return;
+        }
+        if (auto* picture = dynamic_cast<vcl::TPicture*>(&obj); picture && SameText(name, "Data")) {
+            if (v.Kind != TDfmValue::vkBinary) WrongValue(v);
+            picture->SetData(v.Text);
+            return;
+        }
+        const TPropInfo& prop = FindPropInfo(&obj, name);
+        const TTypeInfo& type = prop.PropType();
+        switch (prop.Kind()) {
+            case tkInteger: {
+                int64_t n = 0;
+                if (v.Kind == TDfmValue::vkInteger)
+                    n = v.Integer;
+                else if (v.Kind != TDfmValue::vkIdent || !IdentToInt(type, v.Text, n))
+                    WrongValue(v);
+                SetOrdProp(&obj, prop, n);
+                return;
+            }
+            case tkChar:
+                if (v.Kind == TDfmValue::vkString && v.Text.size() == 1)
+                    SetOrdProp(&obj, prop, static_cast<unsigned char>(v.Text[0]));
+                else if (v.Kind == TDfmValue::vkInteger)
+                    SetOrdProp(&obj, prop, v.Integer);
+                else
+                    WrongValue(v);
+                return;
+            case tkEnumeration: {
+                if (v.Kind != TDfmValue::vkIdent) WrongValue(v);
+                int64_t n = GetEnumValue(type, v.Text);
+                if (n < 0) throw EPropertyConvertError("Invalid property value: " + v.Text);
+                SetOrdProp(&obj, prop, n);
+                return;
+            }
+            case tkSet: {
+                if (v.Kind != TDfmValue::vkSet) WrongValue(v);
+                int64_t bits = 0;
+                for (const std::string& e : v.Elements) {
+                    int64_t n = type.CompType ? GetEnumValue(*type.CompType, e) : -1;
+                    if (n < 0 || n >= 64) throw EPropertyConvertError("Invalid property element: " + e);
+                    bits |= int64_t{1} << n;
+                }
+                SetOrdProp(&obj, prop, bits);
+                return;
+            }
+            case tkFloat:
+                if (v.Kind == TDfmValue::vkFloat)
+                    SetFloatProp(&obj, prop, v.Float);
+                else if (v.Kind == TDfmValue::vkInteger)
+                    SetFloatProp(&obj, prop, static_cast<double>(v.Integer));
+                else
+                    WrongValue(v);
+                return;
+            case tkString:
+                if (v.Kind != TDfmValue::vkString) WrongValue(v);
+                SetStrProp(&obj, prop, v.Text);
+                return;
+            case tkClass:
+                if (v.Kind == TDfmValue::vkIdent) {
+                    if (SameText(v.Text, "nil"))
+                        SetObjectProp(&obj, prop, nullptr);
+                    else
+                        fixups_.push_back({&obj, &prop, v.Text, where, line});
+                    return;
+                }
+                if (v.Kind == TDfmValue::vkCollection) {
+                    ApplyCollection(GetObjectProp(&obj, prop), v, where);
+                    return;
+                }
+                WrongValue(v);
+            case tkMethod:
+                if (v.Kind != TDfmValue::vkIdent) WrongValue(v);
+                if (SameText(v.Text, "nil"))
+                    SetMethodProp(&obj, prop, TMethod{});
+                else
+                    BindMethodProp(&obj, prop, &root_, v.Text);
+                return;
+            default: WrongValue(v);
+        }
+    }
+
+    void ApplyCollection(TObject* collection, const TDfmValue& v, const std::string& where) {
+        auto* columns = dynamic_cast<vcl::TListColumns*>(collection);
+        if (!columns) throw EPropertyConvertError("Invalid property value: a collection");
+        columns->Clear();
+        for (const TDfmItem& item : v.Collection) {
+            vcl::TListColumn* column = columns->Add();
+            for (const TDfmProperty& p : item.Properties) {
+                if (p.Name.find('.') != std::string::npos) throw EPropertyError("Unknown property: '" + p.Name + "'");
+                Apply(*column, p.Name, p.Val(), where + "." + p.Name, p.Line);
+            }
+        }
+    }
+
+    void ResolveReferences() {
+        for (const TFixup& f : fixups_) {
+            TComponent* target = SameText(f.Target, root_.Name()) ? &root_ : root_.FindComponent(f.Target);
+            if (!target) Fail(f.Line, "Error reading " + f.Where + ": Unresolved reference " + f.Target);
+            try {
+                SetObjectProp(f.Instance, *f.Prop, target);
+            } catch (const Exception& e) {
+                Fail(f.Line, "Error reading " + f.Where + ": " + e.Message());
+            }
+        }
+    }
+
+    TComponent& root_;
+    const std::string& source_;
+    std::vector<TComponent*> loaded_;
+    std::vector<TFixup> fixups_;
+};
+
+}  // namespace
+
+void LoadDesign(const TDfmObject& design, TComponent& root, const std::string& source) {
+    TLoader(root, source).Load(design);
+}
+
+void ReadTextForm(std::string_view text, TComponent& root, const std::string& source) {
+    LoadDesign(ParseTextForm(text, source), root, source);
+}
+
+void ReadFormResource(HMODULE module, TComponent& root, const std::string& name) {
+    const TResourceEntry* entry = FindResource(module, name, "DFM");
+    if (!entry) entry = FindResource(module, name, "RCDATA");
+    if (!entry) throw EResNotFound::Named(name);
+    ReadTextForm(std::string_view(reinterpret_cast<const char*>(entry->Data), entry->Size), root, name);
+}
+
+// ---- capturing a live tree -------------------------------------------------------------------
+
+namespace {
+
+class TCapture {
+public:
+    explicit TCapture(TComponent& root) : root_(root) {}
+
+    TDfmObject Object(TComponent& c) {
+        TDfmObject obj;
+        obj.Name = c.Name();
+        obj.ClassName = c.ClassName();
+        Properties(c, "", obj.Properties, 0);
+        for (TComponent* child : Children(c)) obj.Children.push_back(Object(*child));
+        return obj;
+    }
+
+private:
+    // The components nested in `c`: for the root first those without a parent
+    // component, in ownership order; then, for containers, the controls in child order,
+    // the items of a menu and the actions of a list — each only when root owns it.
+    std::vector<TComponent*> Children(TComponent& c) {
+        using namespace vcl;
+        std::vector<TComponent*> out;
+        auto owned = [&](TComponent* x) { return x && x->Owner() == &root_; };
+        if (&c == &root_) {
+            for (int i = 0; i < root_.ComponentCount(); ++i) {
+                TComponent* x = root_.Components(i);
+                if (auto* control = dynamic_cast<TControl*>(x); control && control->Parent()) continue;
+                if (auto* item = dynamic_cast<TMenuItem*>(x); item && item->Parent()) continue;
+                if (auto* action = dynamic_cast<TContainedAction*>(x); action && action->ActionList()) continue;
+                if (dynamic_cast<TControl*>(x) && dynamic_cast<TWinControl*>(&c)) continue;  // a loose control
+                out.push_back(x);
+            }
+        }
+        if (auto* container = dynamic_cast<TWinControl*>(&c)) {
+            for (int i = 0; i < container->ControlCount(); ++i)
+                if (owned(container->Controls(i))) out.push_back(container->Controls(i));
+        } else if (auto* menu = dynamic_cast<TMenu*>(&c)) {
+            for (int i = 0; i < menu->Items()->Count(); ++i)
+                if (owned(menu->Items()->Items(i))) out.push_back(menu->Items()->Items(i));
+        } else if (auto* item = dynamic_cast<TMenuItem*>(&c)) {
+            for (int i = 0; i < item->Count(); ++i)
+                if (owned(item->Items(i))) out.push_back(item->Items(i));
+        } else if (auto* list = dynamic_cast<TCustomActionList*>(&c)) {
+            for (int i = 0; i < list->ActionCount(); ++i)
+                if (owned(list->Actions(i))) out.push_back(list->Actions(i));
+        }
+        return out;
+    }
+
+    void Properties(TObject& obj, const std::string& prefix, std::vector<TDfmProperty>& out, int depth) {
+        if (depth > 8) return;
+        if (auto* strings = dynamic_cast<TStrings*>(&obj)) {
+            if (strings->Count() == 0) return;
+            TDfmValue list;
+            list.Kind = TDfmValue::vkList;
+            for (int i = 0; i < strings->Count(); ++i) list.Items.push_back(TDfmValue::Str(strings->Strings(i)));
+            out.push_back({prefix + "Strings", {list}, 0});
+            return;
+        }
+        if (auto* picture = dynamic_cast<vcl::TPicture*>(&obj)) {
+            if (picture->Empty()) return;
+            TDfmValue data;
+            data.Kind = TDfmValue::vkBinary;
+            data.Text = picture->Data();
+            out.push_back({prefix + "Data", {data}, 0});
+            return;
+        }
+        for (const TPropInfo* p : GetPropList(&obj)) {
+            if (SameText(p->Name, "Name") && prefix.empty()) continue;  // in the object line
+            if (p->Stored && !p->Stored(obj)) continue;
+            std::optional<TDfmValue> v = Value(obj, *p, prefix, out, depth);
+            if (v) out.push_back({prefix + p->Name, {*v}, 0});
+        }
+    }
+
+    std::optional<TDfmValue> Value(TObject& obj, const TPropInfo& p, const std::string& prefix,
+                                   std::vector<TDfmProperty>& out, int depth) {
+        const TTypeInfo& type = p.PropType();
+        switch (p.Kind()) {
+            case tkInteger: case tkChar: case tkEnumeration: case tkSet: {
+                if (!p.Writable()) return std::nullopt;
+                int64_t n = GetOrdProp(&obj, p);
+                if (p.Default && *p.Default == n) return std::nullopt;
+                if (p.Kind() == tkEnumeration) return TDfmValue::Ident(GetEnumName(type, n));
+                if (p.Kind() == tkChar) return TDfmValue::Str(std::string(1, static_cast<char>(n)));
+                if (p.Kind() == tkSet) {
+                    TDfmValue s;
+                    s.Kind = TDfmValue::vkSet;
+                    for (size_t i = 0; type.CompType && i < type.CompType->EnumNames.size() && i < 64; ++i)
+                        if (n & (int64_t{1} << i)) s.Elements.push_back(type.CompType->EnumNames[i]);
+                    return s;
+                }
+                std::string ident;
+                if (IntToIdent(type, n, ident)) return TDfmValue::Ident(ident);
+                return TDfmValue::Int(n);
+            }
+            case tkFloat: {
+                if (!p.Writable()) return std::nullopt;
+                double d = GetFloatProp(&obj, p);
+                if (d == 0) return std::nullopt;
+                return TDfmValue::FloatValue(d);
+            }
+            case tkString: {
+                if (!p.Writable()) return std::nullopt;
+                std::string s = GetStrProp(&obj, p);
+                if (s.empty()) return std::nullopt;
+                return TDfmValue::Str(s);
+            }
+            case tkClass: {
+                TObject* value = GetObjectProp(&obj, p);
+                if (!value) return std::nullopt;
+                if (auto* component = dynamic_cast<TComponent*>(value)) {
+                    if (component->Name().empty()) return std::nullopt;
+                    return TDfmValue::Ident(component->Name());
+                }
+                if (auto* columns = dynamic_cast<vcl::TListColumns*>(value)) {
+                    if (columns->Count() == 0) return std::nullopt;
+                    TDfmValue c;
+                    c.Kind = TDfmValue::vkCollection;
+                    for (int i = 0; i < columns->Count(); ++i) {
+                        TDfmItem item;
+                        Properties(*columns->Items(i), "", item.Properties, depth + 1);
+                        c.Collection.push_back(std::move(item));
+                    }
+                    return c;
+                }
+                Properties(*value, prefix + p.Name + ".", out, depth + 1);
+                return std::nullopt;
+            }
+            case tkMethod: {
+                std::string name = MethodName(root_.ClassType(), GetMethodProp(&obj, p).Code);
+                if (name.empty()) return std::nullopt;
+                return TDfmValue::Ident(name);
+            }
+            default: return std::nullopt;
+        }
+    }
+
+    TComponent& root_;
+};
+
+}  // namespace
+
+TDfmObject CaptureDesign(TComponent& root) { return TCapture(root).Object(root); }
+
+std::string ComponentToText(TComponent& root) { return WriteTextForm(CaptureDesign(root)); }
+
+}  // namespace rtl
