@@ -1,0 +1,303 @@
+#include "headless/TerminalUI.h"
+
+#include <iostream>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "headless/Cp936.h"
+#include "platform/ComCtrls.h"
+#include "platform/ExtCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/StdCtrls.h"
+#include "platform/SysUtils.h"
+
+namespace headless {
+
+namespace {
+
+std::string Shown(const std::string& text) { return ToTerminal(vcl::StripHotkey(text)); }
+
+std::string Quoted(const std::string& text) { return "'" + ToTerminal(text) + "'"; }
+
+// The words a message box or dialog offers, with the answer each gives.
+using TChoices = std::vector<std::pair<std::string, int>>;
+
+TChoices BoxChoices(unsigned flags) {
+    switch (flags & win::MB_TYPEMASK) {
+        case win::MB_OKCANCEL:
+            return {{"OK", win::IDOK}, {"Cancel", win::IDCANCEL}};
+        case win::MB_ABORTRETRYIGNORE:
+            return {{"Abort", win::IDABORT}, {"Retry", win::IDRETRY}, {"Ignore", win::IDIGNORE}};
+        case win::MB_YESNOCANCEL:
+            return {{"Yes", win::IDYES}, {"No", win::IDNO}, {"Cancel", win::IDCANCEL}};
+        case win::MB_YESNO:
+            return {{"Yes", win::IDYES}, {"No", win::IDNO}};
+        case win::MB_RETRYCANCEL:
+            return {{"Retry", win::IDRETRY}, {"Cancel", win::IDCANCEL}};
+        default:
+            return {{"OK", win::IDOK}};
+    }
+}
+
+TChoices DialogChoices(vcl::TMsgDlgButtons buttons) {
+    static const std::pair<vcl::TMsgDlgButtons, std::pair<const char*, vcl::TModalResult>> all[] = {
+        {vcl::mbYes, {"Yes", vcl::mrYes}},
+        {vcl::mbNo, {"No", vcl::mrNo}},
+        {vcl::mbOK, {"OK", vcl::mrOk}},
+        {vcl::mbCancel, {"Cancel", vcl::mrCancel}},
+        {vcl::mbAbort, {"Abort", vcl::mrAbort}},
+        {vcl::mbRetry, {"Retry", vcl::mrRetry}},
+        {vcl::mbIgnore, {"Ignore", vcl::mrIgnore}},
+        {vcl::mbAll, {"All", vcl::mrAll}},
+        {vcl::mbNoToAll, {"NoToAll", vcl::mrNoToAll}},
+        {vcl::mbYesToAll, {"YesToAll", vcl::mrYesToAll}},
+    };
+    TChoices choices;
+    for (const auto& [bit, choice] : all)
+        if (buttons & bit) choices.emplace_back(choice.first, choice.second);
+    if (choices.empty()) choices.emplace_back("OK", vcl::mrOk);
+    return choices;
+}
+
+// The answer of the word typed (letter case ignored, a unique beginning is enough);
+// `fallback` for an empty line, nothing for a word that fits no choice or several.
+std::optional<int> Pick(const TChoices& choices, const std::string& typed, int fallback) {
+    std::string word = rtl::Trim(typed);
+    if (word.empty()) return fallback;
+    std::optional<int> found;
+    for (const auto& [name, value] : choices) {
+        if (rtl::SameText(name, word)) return value;
+        if (name.size() > word.size() && rtl::SameText(name.substr(0, word.size()), word)) {
+            if (found) return std::nullopt;
+            found = value;
+        }
+    }
+    return found;
+}
+
+std::string ChoiceList(const TChoices& choices) {
+    std::string s;
+    for (const auto& [name, value] : choices) s += (s.empty() ? "" : " / ") + name;
+    return s;
+}
+
+// The caption's own check box or radio button of a group box that carries one.
+vcl::TButtonControl* CaptionControl(vcl::TWinControl& box) {
+    for (int i = 0; i < box.ControlCount(); ++i) {
+        vcl::TControl* c = box.Controls(i);
+        if (c->Name().empty() &&
+            (dynamic_cast<vcl::TCustomCheckBox*>(c) || dynamic_cast<vcl::TRadioButton*>(c)))
+            return static_cast<vcl::TButtonControl*>(c);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TTerminalUIDriver::TTerminalUIDriver(std::istream& in, std::ostream& out) : in_(in), out_(out), previous_(nullptr) {
+    vcl::SetUIDriver(this);
+}
+
+TTerminalUIDriver::~TTerminalUIDriver() { vcl::SetUIDriver(previous_); }
+
+bool TTerminalUIDriver::ReadLine(std::string& line) {
+    out_ << "> " << std::flush;
+    if (!std::getline(in_, line)) {
+        out_ << "\n";
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+void TTerminalUIDriver::Show(vcl::TCustomForm& form) {
+    out_ << "== " << Shown(form.Caption()) << " ==\n";
+    ShowControls(form, 1);
+}
+
+void TTerminalUIDriver::ShowControls(vcl::TWinControl& parent, int depth) {
+    std::string indent(static_cast<size_t>(depth) * 2, ' ');
+    std::string buttons;
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        vcl::TControl* c = parent.Controls(i);
+        if (!c->Visible()) continue;
+        std::string off = c->Enabled() ? "" : "  (disabled)";
+        const std::string& name = c->Name();
+        if (auto* b = dynamic_cast<vcl::TButton*>(c)) {
+            buttons += (buttons.empty() ? "" : "   ") + std::string("<") + name + "> " + Shown(b->Caption()) +
+                       (b->Default() ? " (default)" : "") + off;
+        } else if (auto* cb = dynamic_cast<vcl::TCustomCheckBox*>(c)) {
+            if (name.empty()) continue;  // a group box's caption: shown with its box
+            const char* mark = cb->State() == vcl::cbChecked ? "[x]" : cb->State() == vcl::cbGrayed ? "[-]" : "[ ]";
+            out_ << indent << mark << " " << name << "  " << Shown(cb->Caption()) << off << "\n";
+        } else if (auto* rb = dynamic_cast<vcl::TRadioButton*>(c)) {
+            if (name.empty()) continue;
+            out_ << indent << (rb->Checked() ? "(*) " : "( ) ") << name << "  " << Shown(rb->Caption()) << off << "\n";
+        } else if (auto* memo = dynamic_cast<vcl::TCustomMemo*>(c)) {
+            out_ << indent << name << ": " << memo->Lines().Count() << " lines" << off << "\n";
+        } else if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(c)) {
+            out_ << indent << name << " = " << Quoted(edit->Text()) << off << "\n";
+        } else if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(c)) {
+            std::string items;
+            for (int k = 0; k < combo->Items().Count(); ++k) items += (k ? " | " : "") + ToTerminal(combo->Items().Strings(k));
+            out_ << indent << name << " = " << Quoted(combo->Text()) << "  (" << items << ")" << off << "\n";
+        } else if (auto* group = dynamic_cast<vcl::TRadioGroup*>(c)) {
+            out_ << indent << Shown(group->Caption()) << " [" << name << "]" << off << "\n";
+            for (int k = 0; k < group->Items().Count(); ++k)
+                out_ << indent << "  " << (group->ItemIndex() == k ? "(*) " : "( ) ") << name << "=" << k << "  "
+                     << Shown(group->Items().Strings(k)) << "\n";
+        } else if (auto* hotKey = dynamic_cast<vcl::THotKey*>(c)) {
+            std::string text = vcl::ShortCutToText(hotKey->HotKey());
+            out_ << indent << name << " = " << (text.empty() ? std::string("None") : text) << off << "\n";
+        } else if (auto* pages = dynamic_cast<vcl::TPageControl*>(c)) {
+            std::string tabs;
+            for (int k = 0; k < pages->PageCount(); ++k) {
+                vcl::TTabSheet* page = pages->Pages(k);
+                tabs += (k ? "  " : "") + std::string(page == pages->ActivePage() ? "*" : "") + page->Name() + " " +
+                        Shown(page->Caption());
+            }
+            out_ << indent << "pages: " << tabs << off << "\n";
+            if (pages->ActivePage()) ShowControls(*pages->ActivePage(), depth + 1);
+        } else if (auto* label = dynamic_cast<vcl::TCustomLabel*>(c)) {
+            if (!label->Caption().empty()) out_ << indent << Shown(label->Caption()) << "\n";
+        } else if (auto* box = dynamic_cast<vcl::TWinControl*>(c)) {
+            vcl::TButtonControl* caption = CaptionControl(*box);
+            if (auto* check = dynamic_cast<vcl::TCustomCheckBox*>(caption))
+                out_ << indent << (check->Checked() ? "[x] " : "[ ] ") << name << "  " << Shown(box->Caption()) << off
+                     << "\n";
+            else if (auto* radio = dynamic_cast<vcl::TRadioButton*>(caption))
+                out_ << indent << (radio->Checked() ? "(*) " : "( ) ") << name << "  " << Shown(box->Caption()) << off
+                     << "\n";
+            else if (!box->Caption().empty())
+                out_ << indent << Shown(box->Caption()) << ":" << off << "\n";
+            ShowControls(*box, depth + 1);
+        }
+    }
+    if (!buttons.empty()) out_ << indent << buttons << "\n";
+}
+
+bool TTerminalUIDriver::Act(vcl::TCustomForm& form, const std::string& typed) {
+    std::string answer = rtl::Trim(typed);
+    if (answer == "?") {
+        Show(form);
+        return true;
+    }
+    if (answer.empty()) {
+        for (int i = 0; i < form.ComponentCount(); ++i)
+            if (auto* b = dynamic_cast<vcl::TButton*>(form.Components(i)); b && b->Default() && b->Enabled()) {
+                b->Click();
+                return true;
+            }
+        out_ << "This dialog has no default button; type a button's name.\n";
+        return true;
+    }
+    std::string name = answer, value;
+    bool assign = false;
+    if (auto eq = answer.find('='); eq != std::string::npos) {
+        name = rtl::Trim(answer.substr(0, eq));
+        value = answer.substr(eq + 1);
+        assign = true;
+    }
+    auto* control = dynamic_cast<vcl::TControl*>(form.FindComponent(name));
+    if (!control) return false;
+    if (!control->Enabled()) {
+        out_ << name << " is disabled.\n";
+        return true;
+    }
+    if (assign) {
+        if (auto* edit = dynamic_cast<vcl::TCustomEdit*>(control)) {
+            edit->SetText(value);
+        } else if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(control)) {
+            int index = combo->Items().IndexOf(value);
+            if (index >= 0)
+                combo->Select(index);
+            else
+                combo->SetText(value);
+        } else if (auto* group = dynamic_cast<vcl::TRadioGroup*>(control)) {
+            int index = group->Items().IndexOf(value);
+            if (index < 0 && !rtl::TryStrToInt(value, index)) index = -1;
+            if (index < 0 || index >= group->Items().Count()) {
+                out_ << "'" << value << "' is not one of " << name << "'s choices.\n";
+                return true;
+            }
+            group->SetItemIndex(index);
+        } else if (auto* hotKey = dynamic_cast<vcl::THotKey*>(control)) {
+            vcl::TShortCut code = vcl::TextToShortCut(value);
+            if (code == 0 && !rtl::SameText(rtl::Trim(value), "None") && !rtl::Trim(value).empty()) {
+                out_ << "'" << value << "' is not a shortcut.\n";
+                return true;
+            }
+            hotKey->SetHotKey(code);
+        } else {
+            out_ << name << " takes no text; type its name to click it.\n";
+        }
+        return true;
+    }
+    if (auto* check = dynamic_cast<vcl::TCustomCheckBox*>(control)) {
+        check->Toggle();
+    } else if (auto* radio = dynamic_cast<vcl::TRadioButton*>(control)) {
+        radio->SetChecked(true);
+    } else if (auto* page = dynamic_cast<vcl::TTabSheet*>(control)) {
+        if (page->PageControl()) page->PageControl()->SelectPage(page);
+        Show(form);
+    } else if (auto* box = dynamic_cast<vcl::TWinControl*>(control); box && CaptionControl(*box)) {
+        vcl::TButtonControl* caption = CaptionControl(*box);
+        if (auto* check = dynamic_cast<vcl::TCustomCheckBox*>(caption))
+            check->Toggle();
+        else
+            static_cast<vcl::TRadioButton*>(caption)->SetChecked(true);
+    } else {
+        control->Click();
+    }
+    return true;
+}
+
+vcl::TModalResult TTerminalUIDriver::ShowModal(vcl::TCustomForm& form) {
+    Show(form);
+    std::string line;
+    while (form.ModalResult() == vcl::mrNone) {
+        if (!ReadLine(line)) return vcl::mrCancel;
+        if (!Act(form, line)) out_ << "No control is named '" << rtl::Trim(line) << "'; type ? to see the dialog.\n";
+        if (vcl::Application) vcl::Application->ProcessMessages();
+    }
+    return form.ModalResult();
+}
+
+int TTerminalUIDriver::MessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    out_ << ToTerminal(caption.empty() ? std::string("Fernhold") : caption) << ": " << ToTerminal(text) << "\n";
+    TChoices choices = BoxChoices(flags);
+    int fallback = vcl::MessageBoxDefaultAnswer(flags);
+    if (choices.size() == 1) return fallback;
+    out_ << "(" << ChoiceList(choices) << ")\n";
+    std::string line;
+    while (ReadLine(line))
+        if (auto answer = Pick(choices, line, fallback)) return *answer;
+    return fallback;
+}
+
+vcl::TModalResult TTerminalUIDriver::MessageDlg(const std::string& text, vcl::TMsgDlgType type,
+                                                vcl::TMsgDlgButtons buttons, int) {
+    out_ << ToTerminal(vcl::MsgDlgCaption(type)) << ": " << ToTerminal(text) << "\n";
+    TChoices choices = DialogChoices(buttons);
+    vcl::TModalResult fallback = vcl::MsgDlgDefaultResult(buttons);
+    if (choices.size() == 1) return fallback;
+    out_ << "(" << ChoiceList(choices) << ")\n";
+    std::string line;
+    while (ReadLine(line))
+        if (auto answer = Pick(choices, line, fallback)) return *answer;
+    return fallback;
+}
+
+bool TTerminalUIDriver::ExecuteFileDialog(vcl::TOpenDialog& dialog) {
+    out_ << (dialog.Title().empty() ? std::string(dialog.IsSaveDialog() ? "Save as" : "Open") : dialog.Title());
+    if (!dialog.Filter().empty()) out_ << " (" << dialog.Filter() << ")";
+    out_ << ": file name, empty to cancel\n";
+    std::string line;
+    if (!ReadLine(line) || rtl::Trim(line).empty()) return false;
+    dialog.SetFileName(rtl::Trim(line));
+    return true;
+}
+
+}  // namespace headless
