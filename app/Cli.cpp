@@ -1,7 +1,11 @@
 #include "app/Cli.h"
 
 #include "headless/Cp936.h"
+#include "headless/HeadlessIDE.h"
 #include "headless/SqliteRegistryStore.h"
+#include "platform/ActnList.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
 
 namespace app {
 
@@ -51,7 +55,8 @@ void Args::ExpectPositional(size_t min, size_t max) const {
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {MenuCommand(), ConfigCommand(), OpenCommand(), TokensCommand()};
+    static const std::vector<Command> commands = {MenuCommand(), ConfigCommand(), OpenCommand(), TokensCommand(), StripCommand(),
+                                                   QuoteCommand(), RunCommand()};
     return commands;
 }
 
@@ -62,5 +67,28 @@ std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args) {
 }
 
 std::string ForTerminal(const std::string& text) { return headless::ToTerminal(text); }
+
+vcl::TAction* UpdatedExpertAction(headless::THeadlessIDE& ide, const std::string& actionName) {
+    ide.Application().Idle();  // the action-update cycle, as before the user opens the menu
+    return dynamic_cast<vcl::TAction*>(ide.MainForm().FindComponent(actionName));
+}
+
+namespace {
+
+vcl::TMenuItem* ItemOf(vcl::TMenuItem* item, vcl::TAction* action) {
+    if (item->Action() == action) return item;
+    for (int i = 0; i < item->Count(); ++i)
+        if (vcl::TMenuItem* found = ItemOf(item->Items(i), action)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+bool ClickMenuCommand(headless::THeadlessIDE& ide, vcl::TAction* action) {
+    vcl::TMenuItem* item = action ? ItemOf(ide.MainMenu().Items(), action) : nullptr;
+    if (!item) return false;
+    item->Click();
+    return true;
+}
 
 }  // namespace app

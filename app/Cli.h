@@ -11,6 +11,10 @@
 
 namespace vcl {
 class TRegistryStore;
+class TAction;
+}  // namespace vcl
+namespace headless {
+class THeadlessIDE;
 }
 
 namespace app {
@@ -59,9 +63,18 @@ std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args);
 // Text of the framework's messages made fit for the terminal.
 std::string ForTerminal(const std::string& text);
 
+// The action of an expert's menu command, by the action's name, after the IDE's update
+// cycle has brought it up to date; nil when the add-in has no such action.
+vcl::TAction* UpdatedExpertAction(headless::THeadlessIDE& ide, const std::string& actionName);
+// Clicks the main-menu item linked to the action, as a user does; false when no item is.
+bool ClickMenuCommand(headless::THeadlessIDE& ide, vcl::TAction* action);
+
 Command MenuCommand();
 Command ConfigCommand();
 Command TokensCommand();
 Command OpenCommand();
+Command QuoteCommand();
+Command RunCommand();
+Command StripCommand();
 
 }  // namespace app

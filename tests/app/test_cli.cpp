@@ -58,7 +58,11 @@ TEST_F(Cli, MenuShowsTheFernholdMenuBetweenDatabaseAndTools) {
         if (!line.empty() && line[0] != ' ') tops.push_back(line.substr(0, line.find("  [")));
     EXPECT_EQ(tops, (std::vector<std::string>{"File", "Edit", "Search", "View", "Project", "Run", "Component",
                                               "Database", "Fernhold", "Tools", "Help"}));
+    // With nothing open, the experts that need a file or a project are disabled.
     EXPECT_NE(r.Out.find("Fernhold  [FernholdMenu]\n"
+                         "  QuotedStr Expert  [QuotedStrActionMenuItem]  (disabled)\n"
+                         "  Run Without Debugging  [RunNoDebugActionMenuItem]  (disabled)\n"
+                         "  Comment Striper  [CommentActionMenuItem]\n"
                          "  -  [FHSeparator]\n"
                          "  Configuration...  [FHCONFIGMenuItem]\n"
                          "  Help...  [FHHELP]\n"

@@ -115,8 +115,12 @@ TEST_F(Spine, RealLibraryPutsTheFrameworkMenuBeforeTheLastTwoTopMenus) {
     for (int i = 0; i < bar->Count(); ++i) captions.push_back(vcl::StripHotkey(bar->Items(i)->Caption()));
     EXPECT_EQ(captions, (std::vector<std::string>{"File", "Edit", "Search", "View", "Project", "Run", "Component",
                                                   "Database", "Fernhold", "Tools", "Help"}));
-    // No experts registered: only the framework's own items.
-    EXPECT_EQ(FernholdMenu(), std::string("Fernhold [FernholdMenu]\n") + FrameworkItems);
+    // The experts' items in registration order, above the framework's own items.
+    EXPECT_EQ(FernholdMenu(), std::string("Fernhold [FernholdMenu]\n"
+                                          "  QuotedStr Expert [QuotedStrActionMenuItem]\n"
+                                          "  Run Without Debugging [RunNoDebugActionMenuItem]\n"
+                                          "  Comment Striper [CommentActionMenuItem]\n") +
+                                  FrameworkItems);
     for (const char* name : {"FHCONFIG", "FHCONTENTS", "FHHOMEPAGE", "FHABOUT"}) {
         vcl::TAction* action = Action(name);
         ASSERT_NE(action, nullptr) << name;

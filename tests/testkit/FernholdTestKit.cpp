@@ -1,4 +1,4 @@
-// The add-in's units followed by a unit of probe experts (see ProbeExperts.h), bound
+// The add-in's framework units followed by a unit of probe experts (see ProbeExperts.h), bound
 // into libfernhold_testkit.so for the integration tests. FH_TESTKIT_FAIL=startup makes
 // the probe unit's start-up fail after it registered its first expert.
 #include <array>
@@ -30,13 +30,9 @@ void ProbeInitialization() {
 
 void ProbeFinalization() { Note("probe unit shut down"); }
 
-constexpr auto Units = [] {
-    std::array<fh::TUnitEntry, std::size(fh::ProductUnits) + 1> all{};
-    size_t i = 0;
-    for (const auto& unit : fh::ProductUnits) all[i++] = unit;
-    all[i] = {"FHProbeExperts", &ProbeInitialization, &ProbeFinalization};
-    return all;
-}();
+constexpr fh::TUnitEntry ProbeUnits[] = {{"FHProbeExperts", &ProbeInitialization, &ProbeFinalization}};
+// The framework's units with the probe experts in place of the product's experts.
+constexpr auto Units = fh::JoinUnits(fh::FrameworkUnits, ProbeUnits);
 
 }  // namespace
 

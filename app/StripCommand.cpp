@@ -1,0 +1,290 @@
+// fernhold strip: the comment striper's menu command on a unit, a project or a project
+// group, its dialog answered from the options; a diff of what changed, or the changed
+// buffers saved.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <set>
+
+#include "app/Cli.h"
+#include "app/UnifiedDiff.h"
+#include "experts/source/FHCommentStriper.h"
+#include "headless/HeadlessIDE.h"
+#include "headless/Modules.h"
+#include "headless/ProjectFiles.h"
+#include "headless/Projects.h"
+#include "headless/SourceEditor.h"
+#include "ide/FHPasParser.h"
+#include "platform/ActnList.h"
+#include "platform/ComCtrls.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/Registry.h"
+#include "platform/StdCtrls.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum TScope { scFile = 0, scProject = 1, scGroup = 2 };
+
+// The menu item that shows the action of that name, or nullptr.
+vcl::TMenuItem* FindActionItem(vcl::TMenuItem* item, const std::string& actionName) {
+    if (auto* action = dynamic_cast<vcl::TBasicAction*>(item->Action()); action && action->Name() == actionName)
+        return item;
+    for (int i = 0; i < item->Count(); ++i)
+        if (vcl::TMenuItem* found = FindActionItem(item->Items(i), actionName)) return found;
+    return nullptr;
+}
+
+// The name a diff header gives the file: relative to the current folder when below it.
+std::string DiffName(const std::string& file) {
+    std::error_code error;
+    fs::path relative = fs::relative(file, fs::current_path(error), error);
+    if (error || relative.empty() || *relative.begin() == "..") return file;
+    return relative.generic_string();
+}
+
+// What is wrong with a source as the striper reads it: a NUL byte (the tokenizer's text
+// ends there), an unclosed comment (it runs to the end and stays), unterminated strings.
+std::vector<std::string> SourceProblems(const std::string& file, const std::string& text) {
+    std::vector<std::string> problems;
+    if (text.find('\0') != std::string::npos) {
+        problems.push_back(file + ": binary file (NUL byte), not stripped");
+        return problems;
+    }
+    fh::TFHPasParser scan;
+    scan.SetBuffer(text.c_str());
+    scan.Next();
+    while (scan.Token().Kind() != fh::pkEndOfText) {
+        const fh::TPasTokenKind kind = scan.Token().Kind();
+        const int line = scan.Token().LineNumber() + 1;
+        if (kind == fh::pkUnterminatedString)
+            problems.push_back(file + ":" + std::to_string(line) + ": unterminated string");
+        if (kind != fh::pkBraceComment && kind != fh::pkParenStarComment) {
+            scan.Next();
+            continue;
+        }
+        // The pieces of one comment, until one ends with the closing characters.
+        bool first = true, closed = false;
+        while (!closed && (scan.Token().Kind() == kind || scan.Token().Kind() == fh::pkCommentLineBreak)) {
+            const std::string piece = scan.Token().Text();
+            if (scan.Token().Kind() == kind)
+                closed = kind == fh::pkBraceComment
+                             ? piece.back() == '}'
+                             : piece.size() >= (first ? 4u : 2u) && piece.compare(piece.size() - 2, 2, "*)") == 0;
+            first = false;
+            scan.Next();
+        }
+        if (!closed)
+            problems.push_back(file + ":" + std::to_string(line) +
+                               ": unterminated comment: kept, with the text after it");
+    }
+    return problems;
+}
+
+// Progress on a terminal: the host runs this whenever the progress window lets it process
+// messages; it shows the file in work and the count, and posts itself again.
+class TProgressLine {
+public:
+    explicit TProgressLine(vcl::TApplication& application) : application_(application) { Post(); }
+    ~TProgressLine() {
+        *alive_ = false;
+        if (shown_) std::cerr << "\r\x1b[K" << std::flush;
+    }
+
+private:
+    void Post() {
+        std::shared_ptr<bool> alive = alive_;
+        application_.Post([this, alive] {
+            if (!*alive) return;
+            Show();
+            Post();
+        });
+    }
+    void Show() {
+        for (int i = 0; i < vcl::Screen->FormCount(); ++i) {
+            vcl::TCustomForm* form = vcl::Screen->Forms(i);
+            auto* file = dynamic_cast<vcl::TControl*>(form->FindComponent("lblFile"));
+            auto* bar = dynamic_cast<vcl::TProgressBar*>(form->FindComponent("ProgBar"));
+            if (!file || !bar || file->Caption().empty()) continue;
+            std::string line = "[" + std::to_string(bar->Position() + 1) + "/" + std::to_string(bar->Max()) + "] " +
+                               DiffName(file->Caption());
+            if (line == last_) return;
+            last_ = line;
+            shown_ = true;
+            std::cerr << "\r\x1b[K" << line << std::flush;
+            return;
+        }
+    }
+
+    vcl::TApplication& application_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::string last_;
+    bool shown_ = false;
+};
+
+int RunStrip(const Args& args) {
+    args.ExpectPositional(1, 1);
+    const std::string path = args.Positional()[0];
+    const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
+    const bool isGroup = ext == ".BPG", isProject = ext == ".DPR" || ext == ".DPK";
+    TScope scope = isGroup ? scGroup : isProject ? scProject : scFile;
+    if (auto s = args.Value("scope")) {
+        if (*s == "file")
+            scope = scFile;
+        else if (*s == "project")
+            scope = scProject;
+        else if (*s == "group")
+            scope = scGroup;
+        else
+            throw UsageError{"--scope must be file, project or group, not '" + *s + "'"};
+    }
+    if (scope == scGroup && !isGroup) throw UsageError{"--scope group needs a project group (.bpg)"};
+    if (scope == scProject && !isGroup && !isProject)
+        throw UsageError{"--scope project needs a project (.dpr, .dpk) or a project group (.bpg)"};
+    if (scope == scFile && !fh::IsPascalSourceFile(path))
+        throw UsageError{path + " is not an Object Pascal source (.pas, .dpr, .dpk, .inc, .pp)"};
+    std::error_code error;
+    if (fs::is_directory(path, error)) throw UsageError{"cannot read " + path + ": it is a folder"};
+    if (scope == scFile) {
+        std::string bytes;
+        try {
+            bytes = headless::ReadFileBytes(path);
+        } catch (const rtl::Exception& e) {
+            throw UsageError{e.Message()};
+        }
+        if (bytes.find('\0') != std::string::npos) throw UsageError{path + " is a binary file, not an Object Pascal source"};
+    }
+
+    auto store = OpenStore(args);
+    vcl::TRecordingUIDriver ui;
+    vcl::SetUIDriver(&ui);
+    struct TRestoreDriver {
+        ~TRestoreDriver() { vcl::SetUIDriver(nullptr); }
+    } restoreDriver;
+    headless::THeadlessIDE ide(*store);
+    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    headless::TModuleServices& modules = ide.Modules();
+    rtl::IPtr<headless::TModule> opened;
+    try {
+        opened = modules.Open(path);
+    } catch (const rtl::Exception& e) {
+        throw UsageError{e.Message()};
+    }
+    if (!opened) throw UsageError{"Opening " + path + " was cancelled"};
+    if (scope == scFile) modules.ShowModule(*opened);
+
+    // The files of the scope, for the report of bad input.
+    std::vector<std::string> files;
+    auto addProject = [&](headless::TProject& project) {
+        for (int i = 0; i < project.GetModuleCount(); ++i)
+            if (std::string f = rtl::Trim(project.GetModule(i)->GetFileName()); fh::IsPascalSourceFile(f))
+                files.push_back(f);
+    };
+    if (scope == scFile) {
+        files.push_back(opened->GetFileName());
+    } else if (scope == scProject) {
+        if (auto project = modules.ActiveProject()) addProject(*project);
+    } else if (auto group = modules.ProjectGroup()) {
+        for (const auto& project : group->Projects()) addProject(*project);
+    }
+
+    // The dialog, as the user answers it: the scope's choice and the to-do box, then
+    // "Stripe" when the dialog allows it.
+    const bool removeTodo = !args.Flag("keep-todo");
+    ui.AnswerModal([scope, removeTodo](vcl::TCustomForm& form) -> vcl::TModalResult {
+        static const char* const radios[] = {"rbCurrFile", "rbAllProject", "rbAllGroup"};
+        auto* radio = dynamic_cast<vcl::TRadioButton*>(form.FindComponent(radios[scope]));
+        auto* todo = dynamic_cast<vcl::TCustomCheckBox*>(form.FindComponent("ckStripeTodo"));
+        auto* stripe = dynamic_cast<vcl::TButton*>(form.FindComponent("btnStripe"));
+        if (!radio || !todo || !stripe || !radio->Enabled()) return vcl::mrCancel;
+        radio->SetChecked(true);
+        todo->SetChecked(removeTodo);
+        vcl::UpdateActions();  // the dialog's actions follow the choices, as at idle
+        if (!stripe->Enabled()) return vcl::mrCancel;
+        stripe->Click();
+        return form.ModalResult();
+    });
+    ide.Application().Idle();  // the action-update cycle, as before a user's click
+    vcl::TMenuItem* item = FindActionItem(ide.MainMenu().Items(), "CommentAction");
+    if (!item || !item->Visible() || !item->Enabled())
+        throw UsageError{"the Comment Striper is not available in the Fernhold menu (is it switched off?)"};
+    {
+        std::unique_ptr<TProgressLine> progress;
+        if (::isatty(STDERR_FILENO)) progress = std::make_unique<TProgressLine>(ide.Application());
+        item->Click();
+    }
+    bool accepted = false;
+    for (const auto& record : ui.Records())
+        if (record.Kind == vcl::TRecordingUIDriver::TKind::ukModalForm) accepted = record.Answer == vcl::mrOk;
+    if (!accepted)
+        throw UsageError{"the Comment Striper's dialog did not accept the choice (" +
+                         std::string(scope == scFile      ? "current file: not a unit or project source?"
+                                     : scope == scProject ? "all files in the project"
+                                                          : "all files in the project group") +
+                         ")"};
+
+    int status = ExitOk;
+    for (const std::string& file : files) {
+        std::string bytes;
+        try {
+            bytes = headless::ReadFileBytes(file);
+        } catch (const rtl::Exception&) {
+            continue;  // a unit that cannot be read is not opened, and so not stripped
+        }
+        for (const std::string& problem : SourceProblems(file, bytes)) {
+            std::cerr << "fernhold strip: " << problem << "\n";
+            status = ExitUsage;
+        }
+    }
+    const bool write = args.Flag("write");
+    for (const auto& module : modules.Modules()) {
+        headless::TSourceEditor* editor = module->SourceEditor();
+        if (!editor || !editor->Modified()) continue;
+        const std::string file = editor->GetFileName();
+        if (write) {
+            modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
+            std::cout << "saved " << DiffName(file) << "\n";
+        } else {
+            std::cout << UnifiedDiff(DiffName(file), headless::ReadFileBytes(file), editor->Text());
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+Command StripCommand() {
+    return {"strip",
+            "remove the comments from a unit, a project or a project group (a diff, or --write)",
+            "Usage: fernhold strip [--scope file|project|group] [--keep-todo] [--write]\n"
+            "                      [--registry PATH] [--addin LIBRARY] PATH\n"
+            "\n"
+            "Opens PATH in the headless IDE and runs the Comment Striper from the Fernhold menu,\n"
+            "answering its dialog from the options: every comment goes, compiler directives\n"
+            "({$...} and (*$...*)) stay, and so do unclosed comments. Without --write it prints a\n"
+            "unified diff of what would change (patch -p1 applies it) and writes nothing; with\n"
+            "--write the IDE saves the changed files. The choices are kept in the settings as\n"
+            "the dialog keeps them. Bad input (a binary file, an unterminated comment or string)\n"
+            "is reported on standard error with exit status 2; the rest is still stripped.\n"
+            "\n"
+            "  --scope file       the file PATH alone (the default for a unit)\n"
+            "  --scope project    every Object Pascal source of the project (default for .dpr, .dpk)\n"
+            "  --scope group      every project of the project group (the default for .bpg)\n"
+            "  --keep-todo        keep to-do comments ({ TODO ... }, // todo ...)\n"
+            "  --write            save the changed files\n"
+            "  --registry PATH    settings store to use (default: the user's own)\n"
+            "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
+            {"scope", "registry", "addin"},
+            {"keep-todo", "write"},
+            RunStrip};
+}
+
+}  // namespace app

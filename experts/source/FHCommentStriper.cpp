@@ -1,0 +1,463 @@
+#include "experts/source/FHCommentStriper.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "ide/FHOTALib.h"
+#include "ide/FHPasParser.h"
+#include "platform/ActnList.h"
+#include "platform/ComCtrls.h"
+#include "platform/Forms.h"
+#include "platform/Registry.h"
+#include "platform/StdCtrls.h"
+#include "platform/TypInfo.h"
+
+namespace fh {
+
+namespace {
+
+#define STRIPER_ASSERT(condition, message) ::rtl::Assert((condition), (message), "FHCommentStriper", __LINE__)
+
+bool IsCommentKind(TPasTokenKind kind) {
+    return kind == pkParenStarComment || kind == pkBraceComment || kind == pkLineComment;
+}
+
+// A token as the scan saw it.
+struct TTokenAt {
+    TPasTokenKind Kind = pkNone;
+    int32_t Start = 0;
+    int32_t Length = 0;
+};
+
+TTokenAt TokenAt(const TFHPasToken& token) { return {token.Kind(), token.Start(), token.Length()}; }
+
+// A code token: one that removing a comment beside it could join to its other neighbour.
+bool IsCodeToken(TPasTokenKind kind) {
+    switch (kind) {
+        case pkNone:
+        case pkEndOfText:
+        case pkSpace:
+        case pkLineBreak:
+        case pkCommentLineBreak:
+        case pkParenStarComment:
+        case pkBraceComment:
+        case pkLineComment:
+        case pkDirective:
+            return false;
+        default:
+            return true;
+    }
+}
+
+// Symbol pairs the compilers read as one token although the tokenizer keeps them apart:
+// the subrange "..", Free Pascal's "**", "><", "<<", ">>" and C-style assignments, "@@",
+// a doubled quote (inside one literal), and "#$" (a character code in hexadecimal).
+bool IsCompoundPair(char l, char r) {
+    static const char* const pairs[] = {"..", "**", "><", "<<", ">>", "+=", "-=", "*=", "/=", "@@", "''", "#$"};
+    for (const char* p : pairs)
+        if (p[0] == l && p[1] == r) return true;
+    return false;
+}
+
+// Whether the left and the right token, once the comment between them is gone, would run
+// together into other tokens: scanned side by side, they no longer come out as themselves.
+bool RunTogether(const char* text, const TTokenAt& left, const TTokenAt& right) {
+    if (!IsCodeToken(left.Kind) || !IsCodeToken(right.Kind) || left.Length == 0 || right.Length == 0) return false;
+    if (IsCompoundPair(text[left.Start + left.Length - 1], text[right.Start])) return true;
+    // The right token and the two bytes after it: the scanner looks no further ahead.
+    std::string joined(text + left.Start, static_cast<size_t>(left.Length));
+    const char* r = text + right.Start;
+    size_t rightBytes = static_cast<size_t>(right.Length);
+    while (rightBytes < static_cast<size_t>(right.Length) + 2 && r[rightBytes] != '\0') ++rightBytes;
+    joined.append(r, rightBytes);
+    TFHPasParser parser;
+    parser.SetBuffer(joined.c_str());
+    parser.Next();
+    if (parser.Token().Kind() != left.Kind || parser.Token().Length() != left.Length) return true;
+    parser.Next();
+    return parser.Token().Kind() != right.Kind || parser.Token().Length() != right.Length;
+}
+
+// Whether a piece of a comment closes it: the piece ends with the closing characters
+// (a first paren-star piece "(*)" only opens).
+bool ClosesComment(TPasTokenKind kind, const char* text, const TFHPasToken& piece, bool first) {
+    const char* p = text + piece.Start();
+    const int32_t n = piece.Length();
+    if (kind == pkBraceComment) return n >= 1 && p[n - 1] == '}';
+    if (kind == pkParenStarComment) return n >= (first ? 4 : 2) && p[n - 2] == '*' && p[n - 1] == ')';
+    return true;  // a line comment ends with its line, or with the text
+}
+
+// One comment of a run of adjacent comments.
+struct TFoundComment {
+    TPasTokenKind Kind;
+    int32_t Begin;
+    int32_t End;
+    bool Closed;
+};
+
+// A paren-star comment that is a compiler directive: "(*$" followed by a letter.
+bool IsParenStarDirective(const char* text, const TFoundComment& c) {
+    return c.Kind == pkParenStarComment && c.End - c.Begin >= 4 && text[c.Begin + 2] == '$' &&
+           std::isalpha(static_cast<unsigned char>(text[c.Begin + 3]));
+}
+
+// The to-do test of one comment: its text without the opener, scanned by a second
+// tokenizer, begins (after blanks, and after one "%") with the word TODO. The second
+// tokenizer scans the text in place; a token that does not lie inside the comment's text
+// (blanks up to the end of a line comment, then the next line) is none of it.
+bool IsTodoComment(TFHPasParser& second, const char* text, const TFoundComment& c) {
+    const int32_t opener = c.Kind == pkBraceComment ? 1 : 2;
+    const int32_t length = c.End - c.Begin - opener;
+    second.SetBuffer(text + c.Begin + opener);
+    second.NextNoSpace();
+    if (second.Token().Start() < length && second.Token().Length() == 1 && text[c.Begin + opener + second.Token().Start()] == '%')
+        second.Next();
+    return second.Token().Kind() == pkTodo && second.Token().Start() + second.Token().Length() <= length;
+}
+
+// ---- the dialog and the progress window --------------------------------------------
+
+// A plain form with the dialog's named controls, built here: the scope choices
+// rbCurrFile, rbAllProject, rbAllGroup in gbWhere, ckStripeTodo, the hidden ckPrompt,
+// btnStripe (OK) and Button2 (Cancel).
+class TCommentChoicesForm {
+public:
+    TCommentChoicesForm() : FForm(new vcl::TForm(nullptr)) {
+        FForm->SetName("FormComment");
+        FForm->SetCaption("Comment Striper");
+        auto* where = new vcl::TGroupBox(FForm.get());
+        where->SetName("gbWhere");
+        where->SetCaption("Where");
+        where->SetParent(FForm.get());
+        FCurrFile = Radio(where, "rbCurrFile", "Current file Only");
+        FAllProject = Radio(where, "rbAllProject", "All files in Project");
+        FAllGroup = Radio(where, "rbAllGroup", "All files in project group");
+        FStripeTodo = Check("ckStripeTodo", "Stripe todo list");
+        FPrompt = Check("ckPrompt", "Prompt on stripe");
+        FPrompt->SetVisible(false);
+        Button("btnStripe", "Stripe", vcl::mrOk)->SetDefault(true);
+        Button("Button2", "Cancel", vcl::mrCancel)->SetCancel(true);
+    }
+
+    bool Execute(TCommentStripChoices& choices) {
+        FStripeTodo->SetChecked(choices.RemoveTodo);
+        FPrompt->SetChecked(choices.PromptOnStripe);
+        vcl::TRadioButton* radios[] = {FCurrFile, FAllProject, FAllGroup};
+        for (int i = 0; i < 3; ++i) radios[i]->SetChecked(choices.Where == i);
+        if (FForm->ShowModal() != vcl::mrOk) return false;
+        choices.RemoveTodo = FStripeTodo->Checked();
+        choices.PromptOnStripe = FPrompt->Checked();
+        choices.Where = 3;
+        for (int i = 0; i < 3; ++i)
+            if (radios[i]->Checked()) choices.Where = i;
+        return true;
+    }
+
+private:
+    vcl::TRadioButton* Radio(vcl::TWinControl* parent, const char* name, const char* caption) {
+        auto* radio = new vcl::TRadioButton(FForm.get());
+        radio->SetName(name);
+        radio->SetCaption(caption);
+        radio->SetParent(parent);
+        return radio;
+    }
+    vcl::TCheckBox* Check(const char* name, const char* caption) {
+        auto* check = new vcl::TCheckBox(FForm.get());
+        check->SetName(name);
+        check->SetCaption(caption);
+        check->SetParent(FForm.get());
+        return check;
+    }
+    vcl::TButton* Button(const char* name, const char* caption, vcl::TModalResult result) {
+        auto* button = new vcl::TButton(FForm.get());
+        button->SetName(name);
+        button->SetCaption(caption);
+        button->SetModalResult(result);
+        button->SetParent(FForm.get());
+        return button;
+    }
+
+    std::unique_ptr<vcl::TForm> FForm;
+    vcl::TRadioButton *FCurrFile, *FAllProject, *FAllGroup;
+    vcl::TCheckBox *FStripeTodo, *FPrompt;
+};
+
+// The progress window: "Processing Files" with the file in lblFile and the bar ProgBar,
+// shown (not modal) for the run.
+class TCommentProgressForm : public TCommentStripProgress {
+public:
+    TCommentProgressForm() : FForm(new vcl::TForm(nullptr)) {
+        FForm->SetName("FormProgress");
+        FForm->SetCaption("Processing Files");
+        auto* caption = new vcl::TLabel(FForm.get());
+        caption->SetCaption("Current Processed File:");
+        caption->SetParent(FForm.get());
+        FFile = new vcl::TLabel(FForm.get());
+        FFile->SetName("lblFile");
+        FFile->SetCaption("");
+        FFile->SetParent(FForm.get());
+        FBar = new vcl::TProgressBar(FForm.get());
+        FBar->SetName("ProgBar");
+        FBar->SetStep(1);
+        FBar->SetParent(FForm.get());
+        FForm->Show();
+    }
+    void SetMax(int max) override { FBar->SetMax(max); }
+    void SetFileName(const std::string& fileName) override {
+        FFile->SetCaption(fileName);
+        if (vcl::Application) vcl::Application->ProcessMessages();
+    }
+    void StepIt() override { FBar->StepIt(); }
+
+private:
+    std::unique_ptr<vcl::TForm> FForm;
+    vcl::TLabel* FFile;
+    vcl::TProgressBar* FBar;
+};
+
+}  // namespace
+
+TCommentStripProgress::~TCommentStripProgress() = default;
+
+bool ExecuteCommentDialog(TCommentStripChoices& choices) { return TCommentChoicesForm().Execute(choices); }
+
+std::unique_ptr<TCommentStripProgress> CreateCommentProgress() { return std::make_unique<TCommentProgressForm>(); }
+
+// ---- TComment ------------------------------------------------------------------------
+
+TComment::TComment(std::string data, bool isTodo, int32_t beginPos, int32_t endPos, bool keepBlank)
+    : FData(std::move(data)), FIsTodo(isTodo), FBeginPos(beginPos), FEndPos(endPos), FKeepBlank(keepBlank) {}
+
+TComment::~TComment() = default;
+
+const rtl::TTypeData* TComment::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TComment>(cls)
+            .Property("Data", rtl::StringTypeInfo(), &TComment::Data, &TComment::SetData)
+            .Property("IsTodo", rtl::BooleanTypeInfo(), &TComment::IsTodo, &TComment::SetIsTodo)
+            .Property("BeginPos", rtl::IntegerTypeInfo(), &TComment::BeginPos, &TComment::SetBeginPos)
+            .Property("EndPos", rtl::IntegerTypeInfo(), &TComment::EndPos, &TComment::SetEndPos)
+            .Build();
+    return &data;
+}
+
+// ---- TFHCommentStriper ---------------------------------------------------------------
+
+TFHCommentStriper::TFHCommentStriper() {
+    FAction->SetCaption("Comment Striper");
+    FAction->SetName("CommentAction");
+    FAction->SetHint("Comment Striper Expert");
+    FAction->OnExecute = rtl::TNotifyEvent::Bind<&TFHCommentStriper::ActionExecute>(this);
+    FAction->OnUpdate = rtl::TNotifyEvent::Bind<&TFHCommentStriper::ActionUpdate>(this);
+}
+
+TFHCommentStriper::~TFHCommentStriper() = default;
+
+void TFHCommentStriper::LoadSettings() {
+    TCustomFHExpert::LoadSettings();
+    vcl::TRegIniFile ini(SettingsRootKey());
+    FPromptOnStripe = ini.ReadBool(GetSectionName(), "PromptOnStripe", true);
+    FRemoveTodo = ini.ReadBool(GetSectionName(), "RemoveTodo", true);
+    FWhere = ini.ReadInteger(GetSectionName(), "Where", 0);
+    FDirectory = ini.ReadString(GetSectionName(), "Directory", "");
+    FFileMask = ini.ReadString(GetSectionName(), "FileMask", "");
+}
+
+void TFHCommentStriper::SaveSettings() {
+    TCustomFHExpert::SaveSettings();
+    vcl::TRegIniFile ini(SettingsRootKey());
+    ini.WriteBool(GetSectionName(), "PromptOnStripe", FPromptOnStripe);
+    ini.WriteBool(GetSectionName(), "RemoveTodo", FRemoveTodo);
+    ini.WriteInteger(GetSectionName(), "Where", FWhere);
+    ini.WriteString(GetSectionName(), "Directory", FDirectory);
+    ini.WriteString(GetSectionName(), "FileMask", FFileMask);
+}
+
+void TFHCommentStriper::ActionExecute(rtl::TObject*) { Run(); }
+
+void TFHCommentStriper::ActionUpdate(rtl::TObject*) {}
+
+TComment& TFHCommentStriper::Comments(int index) const {
+    STRIPER_ASSERT(index >= 0 && index < CommentCount(), "Comment Index out of range");
+    return *CommentList[static_cast<size_t>(index)];
+}
+
+void TFHCommentStriper::Run() {
+    if (FRunning) return;  // the progress window let the host run a second click
+    struct TRunGuard {
+        TFHCommentStriper& Self;
+        ~TRunGuard() {
+            Self.FProgress = nullptr;
+            Self.FRunning = false;
+        }
+    } guard{*this};
+    FRunning = true;
+    TCommentStripChoices choices{FWhere, FRemoveTodo, FPromptOnStripe};
+    if (!ExecuteCommentDialog(choices)) return;
+    FWhere = choices.Where;
+    FRemoveTodo = choices.RemoveTodo;
+    FPromptOnStripe = choices.PromptOnStripe;
+    SaveSettings();  // before stripping, so the choices survive a failing run
+    std::unique_ptr<TCommentStripProgress> progress = CreateCommentProgress();
+    FProgress = progress.get();
+    StripWhere();
+}
+
+void TFHCommentStriper::StripWhere() {
+    switch (FWhere) {
+        case 0:
+            if (FProgress) FProgress->SetMax(1);
+            if (rtl::IPtr<ota::IOTASourceEditor> editor = GetCurrentSourceEditor()) StripSourceEditor(editor);
+            if (FProgress) FProgress->StepIt();
+            break;
+        case 1:
+            if (rtl::IPtr<ota::IOTAProject> project = GetCurrentProject()) StripProject(project);
+            break;
+        case 2:
+            if (rtl::IPtr<ota::IOTAProjectGroup> group = GetProjectGroup())
+                for (int i = 0; i < group->GetProjectCount(); ++i)
+                    if (rtl::IPtr<ota::IOTAProject> project = group->GetProject(i)) StripProject(project);
+            break;
+        default:  // "All files in directory" has no behaviour
+            break;
+    }
+}
+
+void TFHCommentStriper::StripProject(const rtl::IPtr<ota::IOTAProject>& project) {
+    const int n = project->GetModuleCount();
+    if (FProgress) FProgress->SetMax(n);
+    for (int i = 0; i < n; ++i) {
+        rtl::IPtr<ota::IOTAModuleInfo> info = project->GetModule(i);
+        const std::string fileName = info ? rtl::Trim(info->GetFileName()) : std::string();
+        // Only Object Pascal is read as Object Pascal: a resource script or a text file
+        // in the project would lose whatever looks like a comment.
+        if (!fileName.empty() && IsPascalSourceFile(fileName)) {
+            if (rtl::IPtr<ota::IOTAModule> module = info->OpenModule()) {
+                for (int e = 0; e < module->GetModuleFileCount(); ++e) {
+                    rtl::IPtr<ota::IOTASourceEditor> editor;
+                    if (rtl::Supports(module->GetModuleFileEditor(e), editor) &&
+                        IsPascalSourceFile(editor->GetFileName()))
+                        StripSourceEditor(editor);
+                }
+            }
+        }
+        if (FProgress) FProgress->StepIt();
+    }
+}
+
+void TFHCommentStriper::StripSourceEditor(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {
+    if (FProgress) FProgress->SetFileName(sourceEditor->GetFileName());
+    CommentList.clear();
+    rtl::TMemoryStream stream;
+    ReadSourceEditorText(sourceEditor, &stream);
+    const char nul = '\0';
+    const int64_t length = stream.Size();
+    stream.Seek(0, rtl::soFromEnd);
+    stream.WriteBuffer(&nul, 1);
+    const char* text = reinterpret_cast<const char*>(stream.Memory());
+    // A NUL byte inside the text would end the tokenizer's text there: not a source.
+    if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) return;
+    CopyBufferToClipboard(sourceEditor);
+    FindComments(text);
+    DeleteComments(sourceEditor);
+}
+
+void TFHCommentStriper::FindComments(const char* text) {
+    TFHPasParser scan;
+    TFHPasParser second;  // the to-do test
+    scan.SetBuffer(text);
+    TTokenAt left;  // the last token before the run that is no comment
+    std::vector<TFoundComment> run;
+    scan.Next();
+    while (scan.Token().Kind() != pkEndOfText) {
+        if (!IsCommentKind(scan.Token().Kind())) {
+            left = TokenAt(scan.Token());
+            scan.Next();
+            continue;
+        }
+        // The run of comments with nothing in between, each with all its pieces; a
+        // directive or any other token ends it.
+        run.clear();
+        while (IsCommentKind(scan.Token().Kind())) {
+            TFoundComment c{scan.Token().Kind(), scan.Token().Start(), 0, false};
+            c.Closed = ClosesComment(c.Kind, text, scan.Token(), true);
+            c.End = scan.Token().Start() + scan.Token().Length();
+            scan.Next();
+            while (!c.Closed && (scan.Token().Kind() == pkCommentLineBreak || scan.Token().Kind() == c.Kind)) {
+                c.End = scan.Token().Start() + scan.Token().Length();
+                if (scan.Token().Kind() == c.Kind) c.Closed = ClosesComment(c.Kind, text, scan.Token(), false);
+                scan.Next();
+            }
+            run.push_back(c);
+        }
+        const TTokenAt right = TokenAt(scan.Token());
+        // Adjacent comments that go make one stretch; a comment that stays splits them.
+        size_t i = 0;
+        while (i < run.size()) {
+            bool todo = false;
+            auto stays = [&](const TFoundComment& c) {
+                // An unclosed comment runs over the rest of the text: deleting it would
+                // delete the code after a missing closer.
+                if (!c.Closed || IsParenStarDirective(text, c)) return true;
+                bool isTodo = IsTodoComment(second, text, c);
+                if (isTodo && !FRemoveTodo) return true;
+                todo = todo || isTodo;
+                return false;
+            };
+            if (stays(run[i])) {
+                ++i;
+                continue;
+            }
+            size_t j = i;
+            while (j + 1 < run.size() && !stays(run[j + 1])) ++j;
+            const int32_t begin = run[i].Begin;
+            const int32_t end = run[j].End;
+            const bool blank = RunTogether(text, i == 0 ? left : TTokenAt{}, j + 1 == run.size() ? right : TTokenAt{});
+            CommentList.push_back(std::make_unique<TComment>(std::string(text + begin, static_cast<size_t>(end - begin)),
+                                                             todo, begin, end, blank));
+            i = j + 1;
+        }
+    }
+}
+
+void TFHCommentStriper::DeleteComments(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {
+    // Each stretch is deleted where it stands now: moved back by what the buffer lost
+    // before it. Shifting the stretches one deletion behind, rather than all of the
+    // following ones after every deletion, keeps a run over many comments linear; the
+    // list ends as ShiftFollowingComments after each deletion would leave it.
+    int32_t lost = 0;
+    for (auto& comment : CommentList) {
+        comment->SetBeginPos(comment->BeginPos() - lost);
+        comment->SetEndPos(comment->EndPos() - lost);
+        if (comment->KeepBlank()) {
+            rtl::IPtr<ota::IOTAEditWriter> writer = GetEditWriter(sourceEditor);
+            writer->CopyTo(comment->BeginPos());
+            writer->DeleteTo(comment->EndPos());
+            writer->Insert(" ");
+        } else {
+            DeleteEditorText(comment->BeginPos(), comment->EndPos() - comment->BeginPos(), sourceEditor);
+        }
+        lost += comment->Shrink();
+    }
+}
+
+void TFHCommentStriper::ShiftFollowingComments(int index) {
+    STRIPER_ASSERT(index >= 0 && index < CommentCount(), "Comment Index out of range");
+    const int32_t d = CommentList[static_cast<size_t>(index)]->Shrink();
+    for (size_t i = static_cast<size_t>(index) + 1; i < CommentList.size(); ++i) {
+        CommentList[i]->SetBeginPos(CommentList[i]->BeginPos() - d);
+        CommentList[i]->SetEndPos(CommentList[i]->EndPos() - d);
+    }
+}
+
+// ---- unit start-up ---------------------------------------------------------------------
+
+void FHCommentStriperInitialization() {
+    rtl::IPtr<rtl::IInterface> expert(static_cast<IFHEWizard*>(new TFHCommentStriper()));
+    RegisterExpert(expert);
+}
+
+void FHCommentStriperFinalization() {}
+
+}  // namespace fh

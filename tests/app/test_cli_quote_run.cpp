@@ -1,0 +1,232 @@
+// fernhold quote and fernhold run as a user runs them: the real program, its output and
+// exit status; the literals and the run judged by the Free Pascal compiler where it is.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless/Modules.h"
+#include "headless/SqliteRegistryStore.h"
+#include "platform/Registry.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+bool HaveFpc() { return std::system("command -v fpc >/dev/null 2>&1") == 0; }
+
+class CliQuoteRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("fh_cli_qr_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        store_ = (dir_ / "registry.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs fernhold in the test's folder with the arguments (each single-quoted for the
+    // shell that reads the redirections), standard input from `input`.
+    Result Run(const std::vector<std::string>& args, const std::string& input = "") const {
+        std::string cmd = "cd '" + dir_.string() + "' && " + std::string(FH_BIN_DIR) + "/fernhold";
+        for (const std::string& a : args) cmd += " '" + a + "'";
+        fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
+        std::ofstream(in, std::ios::binary) << input;
+        cmd += " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
+        int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        fs::path p = dir_ / name;
+        fs::create_directories(p.parent_path());
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    // The headless IDE's compiler command, in the store the commands use.
+    void SetCompiler(const std::string& command) const {
+        headless::TSqliteRegistryStore store(store_);
+        vcl::TInstalledRegistryStore installed(store);
+        vcl::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(headless::TModuleServices::SettingsKey, true));
+        reg.WriteString(headless::TModuleServices::CompilerValue, command);
+    }
+    // A copy of the example Echo in the test's folder, with these run parameters.
+    std::string CopyEcho(const std::string& runParams = "first \"second word\" third") const {
+        const fs::path from = fs::path(FH_SOURCE_DIR) / "examples/Echo";
+        for (const char* f : {"Echo.dpr", "EchoUtils.pas"}) Write(std::string("Echo/") + f, Slurp(from / f));
+        std::string dof = Slurp(from / "Echo.dof");
+        size_t at = dof.find("RunParams=");
+        dof.replace(at, dof.find("\r\n", at) - at, "RunParams=" + runParams);
+        Write("Echo/Echo.dof", dof);
+        return (dir_ / "Echo/Echo.dpr").string();
+    }
+
+    fs::path dir_;
+    std::string store_;
+};
+
+TEST_F(CliQuoteRun, QuotePipesLinesThroughWithTheInputsLineBreaks) {
+    struct Case {
+        const char* Input;
+        const char* Output;
+    } cases[] = {
+        {"abc\nit's\n", "'abc'\n'it''s'\n"},
+        {"abc\r\n\r\nx", "'abc'\r\n''\r\n'x'"},
+        {"{ } // (* *)\n", "'{ } // (* *)'\n"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        Result r = Run({"quote"}, c.Input);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Output) << c.Input;
+    }
+}
+
+TEST_F(CliQuoteRun, QuoteRunsTheMenuCommandOnABlockOfAUnitAndWritesOnlyWithWrite) {
+    const std::string text = "unit Main;\r\nconst\r\n  A = abc;\r\nit's\r\nend.\r\n";
+    std::string unit = Write("Main.pas", text);
+    Write("Main.dfm", "object MainForm: TMainForm\r\nend\r\n");
+    const std::string whole = "unit Main;\r\nconst\r\n  A = abc;\r\n'it''s'\r\nend.\r\n";
+
+    Result r = Run({"quote", unit, "--block", "4:1-5:1", "--registry", store_});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, whole);
+    EXPECT_EQ(Slurp(unit), text);
+
+    r = Run({"quote", unit, "--block", "3:7-4:10", "--column", "--registry", store_});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "unit Main;\r\nconst\r\n  A = 'abc';\r\nit's  '    '\r\nend.\r\n");
+
+    r = Run({"quote", unit, "--block=4:1-5:1", "--write", "--registry", store_});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Slurp(unit), whole);
+}
+
+TEST_F(CliQuoteRun, QuoteRefusesWhatTheExpertCannotWorkOnAndWritesNothing) {
+    const std::string text = "unit Plain;\r\nx\r\nend.\r\n";
+    std::string plain = Write("Plain.pas", text);
+    std::string binary = Write("Bin.pas", std::string("\0\x01\xff\r\n\x7f", 6));
+    Write("Bin.dfm", "object F: TF\r\nend\r\n");
+    std::string formed = Write("Formed.pas", "a\r\n   \r\n");
+    Write("Formed.dfm", "object F: TF\r\nend\r\n");
+    struct Case {
+        std::vector<std::string> Args;
+        const char* Message;
+    } cases[] = {
+        {{"quote", plain, "--block", "2:1-3:1", "--write"}, "works on a unit with a form (Plain.dfm beside it)"},
+        {{"quote", formed, "--block", "2:1-3:1", "--write"}, "a block that holds more than blanks"},
+        {{"quote", plain, "--write"}, "needs --block"},
+        {{"quote", plain, "--block", "2:1", "--write"}, "--block wants L1:C1-L2:C2"},
+        {{"quote", plain, "--block", "3:1-2:1", "--write"}, "ends before it begins"},
+        {{"quote", plain, "--block", "2:1-9:1", "--write"}, "has 4 lines"},
+        {{"quote", (dir_ / "Missing.pas").string(), "--block", "1:1-1:2"}, "Missing.pas"},
+        {{"quote", "--write"}, "need a FILE"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.insert(args.end(), {"--registry", store_});
+        Result r = Run(args);
+        EXPECT_EQ(r.Status, 2) << c.Message;
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "");
+    }
+    EXPECT_EQ(Slurp(plain), text);
+    // Bytes that are not Pascal are quoted like any others: a clear outcome, nothing saved.
+    Result r = Run({"quote", binary, "--block", "1:1-1:4", "--registry", store_});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, std::string("'\0\x01\xff'\r\n\x7f", 8));
+    EXPECT_EQ(Slurp(binary), std::string("\0\x01\xff\r\n\x7f", 6));
+}
+
+TEST_F(CliQuoteRun, RunReportsAFailedBuildAndAProgramThatCannotStart) {
+    std::string project = CopyEcho();
+    SetCompiler("false $(PROJECT)");
+    Result r = Run({"run", project, "--registry", store_});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("fernhold run: building " + project + " failed"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+
+    SetCompiler("touch $(PROGRAM)");  // a program file that is not executable
+    r = Run({"run", project, "--registry", store_});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("fernhold run: cannot start " + (dir_ / "Echo/bin/Echo.exe").string() + ": Permission denied"),
+              std::string::npos)
+        << r.Err;
+
+    r = Run({"run", (dir_ / "Echo/EchoUtils.pas").string(), "--registry", store_});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("is not a project"), std::string::npos) << r.Err;
+    Write("P/Pack.dpk", "package Pack;\r\nend.\r\n");
+    r = Run({"run", (dir_ / "P/Pack.dpk").string(), "--registry", store_});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("is not a program project"), std::string::npos) << r.Err;
+}
+
+TEST_F(CliQuoteRun, RunBuildsEchoWithFpcAndItGetsExactlyTheRunParams) {
+    if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
+    // Quotes group words, "" is an empty argument; no shell expands $HOME or *.
+    std::string project = CopyEcho("first \"second word\" third \"\" 'single' a\\\"b $HOME *");
+    Result r = Run({"run", project, "--registry", store_});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out,
+              "Parameters: 8\n[1] first\n[2] second word\n[3] third\n[4] \n[5] 'single'\n[6] a\"b\n"
+              "[7] $HOME\n[8] *\n");
+    EXPECT_TRUE(fs::exists(dir_ / "Echo/bin/Echo.exe")) << "built into the project's output folder";
+
+    // A changed source is built again, and the program's exit status is passed on.
+    std::string source = Slurp(dir_ / "Echo/Echo.dpr");
+    size_t at = source.find("ExitCode := 0");
+    ASSERT_NE(at, std::string::npos);
+    Write("Echo/Echo.dpr", source.replace(at, 13, "ExitCode := 7"));
+    r = Run({"run", project, "--registry", store_});
+    EXPECT_EQ(r.Status, 7) << r.Err;
+    EXPECT_EQ(r.Out.substr(0, 14), "Parameters: 8\n");
+}
+
+// The literals of a text, one WriteLn each in a program, print the text's lines again.
+TEST_F(CliQuoteRun, LiteralsCompiledByFpcPrintTheInputLinesByteForByte) {
+    if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
+    const std::string input = Slurp(fs::path(FH_TEST_DATA) / "quote/lines.txt");
+    ASSERT_FALSE(input.empty());
+    for (const char* lineBreak : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineBreak[0] == '\r' ? "CR LF" : "LF");
+        std::string text;
+        for (char c : input) text += c == '\n' ? std::string(lineBreak) : std::string(1, c);
+        Result r = Run({"quote"}, text);
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        std::string program = "program Lines;\n{$H+}\nbegin\n";
+        std::istringstream literals(r.Out);
+        int count = 0;
+        for (std::string line; std::getline(literals, line); ++count) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            program += "  WriteLn(" + line + ");\n";
+        }
+        EXPECT_EQ(count, 17);
+        program += "end.\n";
+        Write("Lines.pas", program);
+        ASSERT_EQ(std::system(("cd '" + dir_.string() + "' && fpc -Mdelphi Lines.pas >fpc.log 2>&1").c_str()), 0)
+            << Slurp(dir_ / "fpc.log");
+        ASSERT_EQ(std::system(("cd '" + dir_.string() + "' && ./Lines >out.txt").c_str()), 0);
+        EXPECT_EQ(Slurp(dir_ / "out.txt"), input);  // WriteLn ends each line with LF here
+    }
+}
+
+}  // namespace

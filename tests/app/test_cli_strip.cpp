@@ -1,0 +1,180 @@
+// fernhold strip as a user runs it: the real program on files of the test's own.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int Status;
+    std::string Out;
+    std::string Err;
+};
+
+std::string Slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+class CliStrip : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("fh_strip_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        store_ = (dir_ / "registry.db").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        fs::path p = dir_ / name;
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p.string();
+    }
+    std::string Read(const std::string& name) const { return Slurp(dir_ / name); }
+
+    // Runs fernhold strip in the test's folder (so diff names are relative to it).
+    Result Strip(const std::vector<std::string>& args) const {
+        std::string cmd = "cd '" + dir_.string() + "' && " + std::string(FH_BIN_DIR) + "/fernhold strip --registry '" +
+                          store_ + "'";
+        for (const std::string& a : args) cmd += " '" + a + "'";
+        fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        cmd += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
+        int raw = std::system(cmd.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+    }
+
+    fs::path dir_;
+    std::string store_;
+};
+
+TEST_F(CliStrip, ADiffOfOneLine) {
+    Write("U.pas", "x := 1; // c\n");
+    Result r = Strip({"U.pas"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "--- a/U.pas\n+++ b/U.pas\n@@ -1 +1 @@\n-x := 1; // c\n+x := 1; \n");
+    EXPECT_EQ(Read("U.pas"), "x := 1; // c\n");
+}
+
+TEST_F(CliStrip, TheDiffIsWhatWriteSaves) {
+    // Changes far apart (two hunks), a comment over three lines, CR LF lines, a last line
+    // without a line break.
+    std::string text = "unit U; { the unit }\r\ninterface\r\n";
+    for (int i = 0; i < 12; ++i) text += "const C" + std::to_string(i) + " = " + std::to_string(i) + ";\r\n";
+    text += "(* a\r\n   b\r\n   c *)\r\nimplementation\r\nbegin{x}end.\r\n";
+    for (int i = 0; i < 5; ++i) text += "// tail " + std::to_string(i) + "\r\n";
+    text += "end. // last";
+    const std::string original = Write("U.pas", text);
+    Result diff = Strip({"U.pas"});
+    ASSERT_EQ(diff.Status, 0) << diff.Err;
+    EXPECT_EQ(Read("U.pas"), text);  // nothing written
+    EXPECT_EQ(diff.Out.rfind("--- a/U.pas\n+++ b/U.pas\n@@ -1,4 +1,4 @@\n-unit U; { the unit }\r\n+unit U; \r\n", 0), 0u)
+        << diff.Out;
+    size_t hunks = 0;
+    for (size_t at = diff.Out.find("\n@@ "); at != std::string::npos; at = diff.Out.find("\n@@ ", at + 1)) ++hunks;
+    EXPECT_EQ(hunks, 2u) << diff.Out;
+
+    fs::create_directories(dir_ / "patched");
+    fs::copy_file(original, dir_ / "patched" / "U.pas");
+    std::ofstream(dir_ / "u.diff", std::ios::binary) << diff.Out;
+    ASSERT_EQ(std::system(("cd '" + (dir_ / "patched").string() + "' && patch -s -p1 < ../u.diff").c_str()), 0);
+
+    Result write = Strip({"--write", "U.pas"});
+    ASSERT_EQ(write.Status, 0) << write.Err;
+    EXPECT_EQ(write.Out, "saved U.pas\n");
+    EXPECT_EQ(Read("U.pas"), Read("patched/U.pas"));
+    EXPECT_EQ(Read("U.pas").find("//"), std::string::npos);
+    // Once stripped there is nothing left to do.
+    Result again = Strip({"U.pas"});
+    EXPECT_EQ(again.Status, 0) << again.Err;
+    EXPECT_EQ(again.Out, "");
+}
+
+TEST_F(CliStrip, KeepTodo) {
+    Write("U.pas", "{ TODO: later }{ note }\n");
+    EXPECT_EQ(Strip({"--keep-todo", "--write", "U.pas"}).Status, 0);
+    EXPECT_EQ(Read("U.pas"), "{ TODO: later }\n");
+    EXPECT_EQ(Strip({"--write", "U.pas"}).Status, 0);
+    EXPECT_EQ(Read("U.pas"), "\n");
+}
+
+TEST_F(CliStrip, ProjectAndGroupScopes) {
+    Write("A.pas", "unit A; { a }\ninterface\nimplementation\nend.\n");
+    Write("B.pas", "unit B; { b }\ninterface\nimplementation\nend.\n");
+    Write("notes.txt", "not { Pascal }\n");
+    Write("P.dpr", "program P; { p }\nuses A in 'A.pas', Notes in 'notes.txt';\nbegin\nend.\n");
+    Write("Q.dpr", "program Q; { q }\nuses B in 'B.pas';\nbegin\nend.\n");
+    Write("G.bpg",
+          "VERSION = BWS.01\nPROJECTS = P.exe Q.exe\ndefault: $(PROJECTS)\n\nP.exe: P.dpr\n  $(DCC)\n\n"
+          "Q.exe: Q.dpr\n  $(DCC)\n");
+    // The file alone.
+    Result file = Strip({"--scope", "file", "A.pas"});
+    ASSERT_EQ(file.Status, 0) << file.Err;
+    EXPECT_NE(file.Out.find("+++ b/A.pas\n"), std::string::npos);
+    EXPECT_EQ(file.Out.find("P.dpr"), std::string::npos);
+    // A project: its Object Pascal sources, not its text file.
+    Result project = Strip({"--write", "P.dpr"});
+    ASSERT_EQ(project.Status, 0) << project.Err;
+    EXPECT_EQ(Read("P.dpr"), "program P; \nuses A in 'A.pas', Notes in 'notes.txt';\nbegin\nend.\n");
+    EXPECT_EQ(Read("A.pas"), "unit A; \ninterface\nimplementation\nend.\n");
+    EXPECT_EQ(Read("notes.txt"), "not { Pascal }\n");
+    EXPECT_EQ(Read("Q.dpr"), "program Q; { q }\nuses B in 'B.pas';\nbegin\nend.\n");
+    // The group: every project.
+    Result group = Strip({"--write", "G.bpg"});
+    ASSERT_EQ(group.Status, 0) << group.Err;
+    EXPECT_EQ(Read("Q.dpr"), "program Q; \nuses B in 'B.pas';\nbegin\nend.\n");
+    EXPECT_EQ(Read("B.pas"), "unit B; \ninterface\nimplementation\nend.\n");
+    EXPECT_EQ(Read("notes.txt"), "not { Pascal }\n");
+}
+
+TEST_F(CliStrip, BadUsageAndBadInput) {
+    Write("U.pas", "unit U; { u }\n");
+    Write("notes.txt", "{ x }\n");
+    Write("Bin.pas", std::string("{a}\0{b}", 7));
+    const struct {
+        std::vector<std::string> Args;
+        std::string Message;
+    } cases[] = {
+        {{"Missing.pas"}, "Missing.pas"},
+        {{"notes.txt"}, "notes.txt is not an Object Pascal source"},
+        {{"--write", "Bin.pas"}, "Bin.pas is a binary file"},
+        {{"--scope", "all", "U.pas"}, "--scope must be file, project or group"},
+        {{"--scope", "group", "U.pas"}, "--scope group needs a project group (.bpg)"},
+        {{"--scope", "project", "U.pas"}, "--scope project needs a project"},
+        {{"U.pas", "V.pas"}, "unexpected argument"},
+        {{}, "missing arguments"},
+    };
+    for (const auto& c : cases) {
+        Result r = Strip(c.Args);
+        EXPECT_EQ(r.Status, 2) << c.Message;
+        EXPECT_NE(r.Err.find(c.Message), std::string::npos) << r.Err;
+        EXPECT_EQ(r.Out, "") << c.Message;
+    }
+    EXPECT_EQ(Read("U.pas"), "unit U; { u }\n");
+    EXPECT_EQ(Read("Bin.pas"), std::string("{a}\0{b}", 7));
+}
+
+TEST_F(CliStrip, UnterminatedCommentsAndStringsAreReported) {
+    const std::string text = "unit U; { u }\ns := 'open;\nx := 1; (* never closed\nend.\n";
+    Write("U.pas", text);
+    Result r = Strip({"U.pas"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("U.pas:2: unterminated string"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("U.pas:3: unterminated comment"), std::string::npos) << r.Err;
+    // The rest is stripped; the open comment and what follows it stay.
+    EXPECT_EQ(r.Out,
+              "--- a/U.pas\n+++ b/U.pas\n@@ -1,4 +1,4 @@\n-unit U; { u }\n+unit U; \n s := 'open;\n"
+              " x := 1; (* never closed\n end.\n");
+    EXPECT_EQ(Read("U.pas"), text);
+}
+
+}  // namespace
