@@ -1,53 +1,17 @@
 // The fernhold command line as a user runs it: the real program, its output and exit status.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "tests/app/CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using clitest::Result;
 
-struct Result {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-class Cli : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("fh_cli_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        store_ = (dir_ / "registry.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs fernhold with the arguments (each single-quoted for the shell that reads the
-    // redirections), standard input from `input`.
-    Result Run(const std::vector<std::string>& args, const std::string& input = "") const {
-        std::string cmd = std::string(FH_BIN_DIR) + "/fernhold";
-        for (const std::string& a : args) cmd += " '" + a + "'";
-        fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in) << input;
-        cmd += " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-        int raw = std::system(cmd.c_str());
-        auto slurp = [](const fs::path& p) {
-            std::ifstream f(p, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(f), {});
-        };
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    }
-
-    fs::path dir_;
-    std::string store_;
-};
+class Cli : public clitest::CliTest {};
 
 TEST_F(Cli, MenuShowsTheFernholdMenuBetweenDatabaseAndTools) {
     Result r = Run({"menu", "--registry", store_});

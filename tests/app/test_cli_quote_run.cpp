@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "headless/Modules.h"
+#include "tests/app/CliFixture.h"
 #include "headless/SqliteRegistryStore.h"
 #include "platform/Registry.h"
 
@@ -19,46 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
-
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using clitest::Result;
+using clitest::Slurp;
 
 bool HaveFpc() { return std::system("command -v fpc >/dev/null 2>&1") == 0; }
 
-class CliQuoteRun : public ::testing::Test {
+class CliQuoteRun : public clitest::CliTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("fh_cli_qr_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        store_ = (dir_ / "registry.db").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs fernhold in the test's folder with the arguments (each single-quoted for the
-    // shell that reads the redirections), standard input from `input`.
-    Result Run(const std::vector<std::string>& args, const std::string& input = "") const {
-        std::string cmd = "cd '" + dir_.string() + "' && " + std::string(FH_BIN_DIR) + "/fernhold";
-        for (const std::string& a : args) cmd += " '" + a + "'";
-        fs::path in = dir_ / "stdin", out = dir_ / "stdout", err = dir_ / "stderr";
-        std::ofstream(in, std::ios::binary) << input;
-        cmd += " <'" + in.string() + "' >'" + out.string() + "' 2>'" + err.string() + "'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        fs::path p = dir_ / name;
-        fs::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
     // The headless IDE's compiler command, in the store the commands use.
     void SetCompiler(const std::string& command) const {
         headless::TSqliteRegistryStore store(store_);
@@ -78,8 +46,6 @@ protected:
         return (dir_ / "Echo/Echo.dpr").string();
     }
 
-    fs::path dir_;
-    std::string store_;
 };
 
 TEST_F(CliQuoteRun, QuotePipesLinesThroughWithTheInputsLineBreaks) {

@@ -1,60 +1,25 @@
 // fernhold strip as a user runs it: the real program on files of the test's own.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/app/CliFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
+using clitest::Result;
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
-class CliStrip : public ::testing::Test {
+// Runs fernhold strip in the test's folder (so diff names are relative to it).
+class CliStrip : public clitest::CliTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("fh_strip_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        store_ = (dir_ / "registry.db").string();
+    Result Strip(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"strip", "--registry", store_});
+        return Run(args);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string Write(const std::string& name, const std::string& bytes) const {
-        fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p.string();
-    }
-    std::string Read(const std::string& name) const { return Slurp(dir_ / name); }
-
-    // Runs fernhold strip in the test's folder (so diff names are relative to it).
-    Result Strip(const std::vector<std::string>& args) const {
-        std::string cmd = "cd '" + dir_.string() + "' && " + std::string(FH_BIN_DIR) + "/fernhold strip --registry '" +
-                          store_ + "'";
-        for (const std::string& a : args) cmd += " '" + a + "'";
-        fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        cmd += " </dev/null >'" + out.string() + "' 2>'" + err.string() + "'";
-        int raw = std::system(cmd.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
-    }
-
-    fs::path dir_;
-    std::string store_;
 };
 
 TEST_F(CliStrip, ADiffOfOneLine) {

@@ -1,6 +1,5 @@
 // fernhold strip judged by the Free Pascal compiler: units of its own sources, stripped,
 // compile to the same object files as the originals.
-#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "tests/app/CliFixture.h"
 
 namespace {
 
@@ -22,10 +23,7 @@ const char* const kSample[] = {
     "fcl-base/src/uriparser.pp", "hash/src/crc.pas", "hash/src/md5.pp", "hash/src/md5i386.inc",
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
+using clitest::Slurp;
 
 int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 

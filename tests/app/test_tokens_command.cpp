@@ -1,6 +1,5 @@
 // fernhold tokens: the token dump and the summary of a file, and a file that cannot be read.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
+#include "tests/app/CliFixture.h"
 
 #include <filesystem>
 #include <fstream>
@@ -10,44 +9,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Output {
-    int Status;
-    std::string Out;
-    std::string Err;
-};
+using Output = clitest::Result;
 
-class TokensCommand : public ::testing::Test {
+class TokensCommand : public clitest::CliTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("fh_tokens_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
+    Output Tokens(std::vector<std::string> args) const {
+        args.insert(args.begin(), "tokens");
+        return Run(args);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    fs::path Write(const std::string& name, const std::string& text) const {
-        std::ofstream(dir_ / name, std::ios::binary) << text;
-        return dir_ / name;
-    }
-
-    Output Run(const std::string& args) const {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string cmd = std::string(FH_BIN_DIR) + "/fernhold tokens " + args + " >'" + out.string() +
-                                "' 2>'" + err.string() + "'";
-        const int raw = std::system(cmd.c_str());
-        auto slurp = [](const fs::path& p) {
-            std::ifstream f(p, std::ios::binary);
-            return std::string(std::istreambuf_iterator<char>(f), {});
-        };
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
-    }
-
-    fs::path dir_;
 };
 
 TEST_F(TokensCommand, DumpsEveryTokenWithEscapedShortTexts) {
     const std::string comment = "{" + std::string(40, 'x') + "}";  // 42 bytes: no text shown
     const fs::path file = Write("u.pas", "x:='a\"\\'#9;\r\n" + comment + "\xe9\tEnd");
-    Output r = Run("'" + file.string() + "'");
+    Output r = Tokens({file.string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out,
               "pkIdentifier              1         0      1  \"x\"\n"
@@ -65,7 +40,7 @@ TEST_F(TokensCommand, DumpsEveryTokenWithEscapedShortTexts) {
 
 TEST_F(TokensCommand, SummaryCountsKindsInTableOrderAndGivesThroughput) {
     const fs::path file = Write("s.pas", "begin end; begin");
-    Output r = Run("--summary '" + file.string() + "'");
+    Output r = Tokens({"--summary", file.string()});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out.rfind("pkEndOfText                   1\n"
                           "pkSpace                       2\n"
@@ -81,12 +56,12 @@ TEST_F(TokensCommand, SummaryCountsKindsInTableOrderAndGivesThroughput) {
 
 TEST_F(TokensCommand, UnreadableInputExitsWithStatusTwo) {
     for (const std::string& path : {(dir_ / "missing.pas").string(), dir_.string()}) {
-        Output r = Run("'" + path + "'");
+        Output r = Tokens({path});
         EXPECT_EQ(r.Status, 2) << path;
         EXPECT_NE(r.Err.find("cannot read " + path), std::string::npos) << r.Err;
         EXPECT_TRUE(r.Out.empty());
     }
-    EXPECT_EQ(Run("").Status, 2);  // no file named
+    EXPECT_EQ(Tokens({}).Status, 2);  // no file named
 }
 
 }  // namespace
