@@ -8,6 +8,7 @@
 
 #include "framework/FHExpert.h"
 #include "framework/FHExperts.h"
+#include "framework/FHSplash.h"
 #include "framework/controls/FHControls.h"
 #include "experts/source/FHCommentStriper.h"
 #include "experts/source/FHQuotedStr.h"
@@ -24,6 +25,8 @@ inline constexpr TUnitEntry FrameworkUnits[] = {
 // The experts' units, in the order of their menu items and settings loads.
 inline constexpr TUnitEntry ExpertUnits[] = {
     {"FHQuotedStr", &FHQuotedStrInitialization, &FHQuotedStrFinalization},
+    // The splash logo registers nothing; its place follows the property correction.
+    {"FHSplash", &FHSplashInitialization, &FHSplashFinalization},
     {"FHRunNoDebug", &FHRunNoDebugInitialization, &FHRunNoDebugFinalization},
     {"FHCommentStriper", &FHCommentStriperInitialization, &FHCommentStriperFinalization},
 };

@@ -6,6 +6,7 @@
 #include <climits>
 #include <filesystem>
 
+#include "headless/HelpViewer.h"
 #include "headless/Modules.h"
 #include "headless/Packages.h"
 #include "platform/ActnList.h"
@@ -192,6 +193,7 @@ void TAddInLibrary::Unload() {
 
 THeadlessIDE::THeadlessIDE(vcl::TRegistryStore& store) {
     installedStore_ = std::make_unique<vcl::TInstalledRegistryStore>(store);
+    RegisterHelpControl();  // add-ins find the IDE's help control by its class id
     application_ = std::make_unique<vcl::TApplication>();
     application_->SetTitle("Delphi 5");
     BuildMainWindow();

@@ -190,4 +190,7 @@ const rtl::TTypeData* TWinControl::PublishedData(const rtl::TClassInfo& cls) {
     return &data;
 }
 
+// Out of line, so their virtual tables live in this library (see TObject).
+EInvalidOperation::~EInvalidOperation() = default;
+
 }  // namespace vcl

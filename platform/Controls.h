@@ -23,6 +23,7 @@ class TCustomForm;
 // "Cannot focus a disabled or invisible window" and other misuse of controls and forms.
 class EInvalidOperation : public rtl::Exception {
 public:
+    ~EInvalidOperation() override;
     using rtl::Exception::Exception;
 };
 

@@ -166,4 +166,7 @@ const rtl::TTypeData* TFont::PublishedData(const rtl::TClassInfo& cls) {
     return &data;
 }
 
+// Out of line, so their virtual tables live in this library (see TObject).
+EInvalidGraphic::~EInvalidGraphic() = default;
+
 }  // namespace vcl

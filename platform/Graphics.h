@@ -24,6 +24,7 @@ namespace vcl {
 // Raised when an image's data is not what its format requires.
 class EInvalidGraphic : public rtl::Exception {
 public:
+    ~EInvalidGraphic() override;
     using rtl::Exception::Exception;
 };
 

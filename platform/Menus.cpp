@@ -577,4 +577,7 @@ const rtl::TTypeData* TPopupMenu::PublishedData(const rtl::TClassInfo& cls) {
     return &data;
 }
 
+// Out of line, so their virtual tables live in this library (see TObject).
+EMenuError::~EMenuError() = default;
+
 }  // namespace vcl

@@ -116,6 +116,7 @@ std::string StripHotkey(std::string_view caption);
 // "Menu inserted twice", "Menu index out of range", "Sub-menu is not in menu".
 class EMenuError : public rtl::Exception {
 public:
+    ~EMenuError() override;
     using rtl::Exception::Exception;
 };
 

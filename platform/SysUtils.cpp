@@ -701,4 +701,18 @@ void WriteFileAtomic(const std::string& name, std::string_view bytes) {
     }
 }
 
+// Out of line, so their virtual tables live in this library (see TObject).
+EAssertionFailed::~EAssertionFailed() = default;
+EInvalidCast::~EInvalidCast() = default;
+EIntfCastError::~EIntfCastError() = default;
+EResNotFound::~EResNotFound() = default;
+EComponentError::~EComponentError() = default;
+EConvertError::~EConvertError() = default;
+EStreamError::~EStreamError() = default;
+EReadError::~EReadError() = default;
+EWriteError::~EWriteError() = default;
+EFOpenError::~EFOpenError() = default;
+EFCreateError::~EFCreateError() = default;
+ERegistryException::~ERegistryException() = default;
+
 }  // namespace rtl

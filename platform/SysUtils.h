@@ -32,6 +32,7 @@ private:
 // "<message> (<unit>, line <n>)".
 class EAssertionFailed : public Exception {
 public:
+    ~EAssertionFailed() override;
     EAssertionFailed(std::string message, std::string unit, int line);
     const std::string& AssertMessage() const noexcept { return assertMessage_; }
     const std::string& Unit() const noexcept { return unit_; }
@@ -54,6 +55,7 @@ public:
 // "Invalid class typecast"
 class EInvalidCast : public Exception {
 public:
+    ~EInvalidCast() override;
     EInvalidCast() : Exception("Invalid class typecast") {}
     using Exception::Exception;
 };
@@ -61,6 +63,7 @@ public:
 // "Interface not supported"
 class EIntfCastError : public Exception {
 public:
+    ~EIntfCastError() override;
     EIntfCastError() : Exception("Interface not supported") {}
     using Exception::Exception;
 };
@@ -68,6 +71,7 @@ public:
 // "Resource %s not found"
 class EResNotFound : public Exception {
 public:
+    ~EResNotFound() override;
     using Exception::Exception;
     static EResNotFound Named(const std::string& name);
 };
@@ -75,39 +79,47 @@ public:
 // Component naming and ownership errors.
 class EComponentError : public Exception {
 public:
+    ~EComponentError() override;
     using Exception::Exception;
 };
 
 // Conversions of text to numbers and back ("'%s' is not a valid integer value").
 class EConvertError : public Exception {
 public:
+    ~EConvertError() override;
     using Exception::Exception;
 };
 
 // Streams, files and the settings registry.
 class EStreamError : public Exception {
 public:
+    ~EStreamError() override;
     using Exception::Exception;
 };
 class EReadError : public EStreamError {
 public:
+    ~EReadError() override;
     using EStreamError::EStreamError;
 };
 class EWriteError : public EStreamError {
 public:
+    ~EWriteError() override;
     using EStreamError::EStreamError;
 };
 // "Cannot open file %s" / "Cannot create file %s"
 class EFOpenError : public EStreamError {
 public:
+    ~EFOpenError() override;
     using EStreamError::EStreamError;
 };
 class EFCreateError : public EStreamError {
 public:
+    ~EFCreateError() override;
     using EStreamError::EStreamError;
 };
 class ERegistryException : public Exception {
 public:
+    ~ERegistryException() override;
     using Exception::Exception;
 };
 

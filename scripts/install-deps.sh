@@ -7,7 +7,7 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpcre2-dev
-  fp-compiler fp-units-rtl fpc-source-3.2.2
+  fp-compiler fp-units-rtl fpc-source-3.2.2 fp-utils
 )
 
 missing=()

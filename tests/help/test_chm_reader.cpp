@@ -1,0 +1,113 @@
+// The help viewer's reader of compiled help files: the add-in's own help file read back
+// byte for byte, a file whose compressed section spans several frames and reset
+// intervals, the context map, damaged files, and HTML reduced to text.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "headless/ChmReader.h"
+
+using headless::EChmError;
+using headless::TChmFile;
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+const std::string HelpFile = std::string(FH_BIN_DIR) + "/Help/FHHelp.chm";
+const std::string BigFile = std::string(FH_TEST_DATA) + "/help/big.chm";
+
+TEST(ChmReader, TheBuiltHelpFileHoldsEveryTopicAsWritten) {
+    TChmFile chm = TChmFile::Open(HelpFile);
+    for (const char* topic : {"contents.htm", "config_experts.htm", "config_enhancements.htm", "prefix.htm",
+                              "corprop.htm", "commentstriper.htm"}) {
+        std::optional<std::string> data = chm.Read(std::string("/") + topic);
+        ASSERT_TRUE(data) << topic;
+        EXPECT_EQ(*data, ReadFile(std::string(FH_SOURCE_DIR) + "/resources/help/" + topic)) << topic;
+    }
+    // Names are matched as the help system matches them, without regard to case.
+    EXPECT_TRUE(chm.Read("/CONTENTS.HTM"));
+    EXPECT_FALSE(chm.Read("/missing.htm"));
+}
+
+TEST(ChmReader, ContextNumbersMapToTheirTopics) {
+    TChmFile chm = TChmFile::Open(HelpFile);
+    const std::pair<uint32_t, const char*> map[] = {{1, "/contents.htm"},           {5, "/config_experts.htm"},
+                                                    {6, "/config_enhancements.htm"}, {8, "/prefix.htm"},
+                                                    {10, "/corprop.htm"},            {13, "/commentstriper.htm"}};
+    for (auto [context, topic] : map) EXPECT_EQ(chm.ContextTopic(context), topic) << context;
+    EXPECT_EQ(chm.ContextTopic(2), std::nullopt);
+}
+
+// The generator the data file's script used for its two topics.
+struct TGenerator {
+    uint32_t x = 1;
+    uint32_t Next() { return x = static_cast<uint32_t>((x * 1103515245ull + 12345) % (1u << 31)); }
+};
+
+TEST(ChmReader, CompressedSectionOverSeveralFramesAndResets) {
+    TGenerator g;
+    std::string words, noise;
+    for (int i = 0; i < 40000; ++i) words += "w" + std::to_string((g.Next() >> 8) % 3000) + " ";
+    for (int i = 0; i < 40000; ++i) noise += static_cast<char>((g.Next() >> 16) & 0xFF);
+    ASSERT_GT(words.size(), 3u * 65536);  // past three reset intervals of the compiler
+
+    TChmFile chm = TChmFile::Open(BigFile);
+    EXPECT_EQ(chm.Read("/words.htm"), words);
+    EXPECT_EQ(chm.Read("/noise.htm"), noise);
+}
+
+TEST(ChmReader, DamagedFilesRaiseTheReadersError) {
+    std::string good = ReadFile(BigFile);
+    struct TCase {
+        const char* What;
+        std::string Bytes;
+    };
+    std::string badDirectory = good;
+    badDirectory[0x48] = '\x7f';  // the directory's offset points past the end
+    std::vector<TCase> cases = {{"empty", ""},
+                                {"not a help file", "MZ\x90\x00 this is a program" + std::string(200, '\0')},
+                                {"header only", good.substr(0, 0x60)},
+                                {"cut in the directory", good.substr(0, 0x200)},
+                                {"directory outside", badDirectory}};
+    for (const TCase& c : cases) EXPECT_THROW(TChmFile(c.Bytes, c.What), EChmError) << c.What;
+    EXPECT_THROW(TChmFile::Open(BigFile + ".missing"), EChmError);
+
+    // Damage inside the compressed data: the reader reports it or reads something
+    // else, but raises nothing but its own error and reads nothing outside its data.
+    TChmFile intact(good, "big.chm");
+    for (size_t at = 0x1000; at < good.size(); at += 7919) {
+        std::string damaged = good;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+        try {
+            TChmFile chm(damaged, "damaged");
+            chm.Read("/words.htm");
+            chm.Read("/noise.htm");
+        } catch (const EChmError&) {
+        }
+    }
+}
+
+TEST(ChmReader, HtmlBecomesReadableText) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"<html><head><title>T</title><style>p{}</style></head><body><h1>Head</h1><p>One\n  two</p></body></html>",
+         "Head\nOne two"},
+        {"<ul><li>first</li><li>second <b>bold</b></li></ul>", "- first\n- second bold"},
+        {"a &amp; b &lt;c&gt; &quot;d&quot; &#65;&#x42; &unknown; &", "a & b <c> \"d\" AB &unknown; &"},
+        {"line<br>next<!-- hidden <p> -->end", "line\nnextend"},
+        {"<script>var x = '<p>';</script>text", "text"},
+        {"unclosed <b", "unclosed"},
+    };
+    for (auto [html, text] : cases) EXPECT_EQ(headless::HtmlToText(html), text) << html;
+    EXPECT_EQ(headless::HtmlTitle("<HTML><HEAD><TITLE>Comment &amp; Striper</TITLE></HEAD></HTML>"),
+              "Comment & Striper");
+    EXPECT_EQ(headless::HtmlTitle("<p>no title</p>"), "");
+}
+
+}  // namespace
