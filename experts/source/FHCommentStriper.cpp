@@ -6,10 +6,7 @@
 #include "ide/FHOTALib.h"
 #include "ide/FHPasParser.h"
 #include "platform/ActnList.h"
-#include "platform/ComCtrls.h"
-#include "platform/Forms.h"
 #include "platform/Registry.h"
-#include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 
 namespace fh {
@@ -116,113 +113,9 @@ bool IsTodoComment(TFHPasParser& second, const char* text, const TFoundComment& 
     return second.Token().Kind() == pkTodo && second.Token().Start() + second.Token().Length() <= length;
 }
 
-// ---- the dialog and the progress window --------------------------------------------
-
-// A plain form with the dialog's named controls, built here: the scope choices
-// rbCurrFile, rbAllProject, rbAllGroup in gbWhere, ckStripeTodo, the hidden ckPrompt,
-// btnStripe (OK) and Button2 (Cancel).
-class TCommentChoicesForm {
-public:
-    TCommentChoicesForm() : FForm(new vcl::TForm(nullptr)) {
-        FForm->SetName("FormComment");
-        FForm->SetCaption("Comment Striper");
-        auto* where = new vcl::TGroupBox(FForm.get());
-        where->SetName("gbWhere");
-        where->SetCaption("Where");
-        where->SetParent(FForm.get());
-        FCurrFile = Radio(where, "rbCurrFile", "Current file Only");
-        FAllProject = Radio(where, "rbAllProject", "All files in Project");
-        FAllGroup = Radio(where, "rbAllGroup", "All files in project group");
-        FStripeTodo = Check("ckStripeTodo", "Stripe todo list");
-        FPrompt = Check("ckPrompt", "Prompt on stripe");
-        FPrompt->SetVisible(false);
-        Button("btnStripe", "Stripe", vcl::mrOk)->SetDefault(true);
-        Button("Button2", "Cancel", vcl::mrCancel)->SetCancel(true);
-    }
-
-    bool Execute(TCommentStripChoices& choices) {
-        FStripeTodo->SetChecked(choices.RemoveTodo);
-        FPrompt->SetChecked(choices.PromptOnStripe);
-        vcl::TRadioButton* radios[] = {FCurrFile, FAllProject, FAllGroup};
-        for (int i = 0; i < 3; ++i) radios[i]->SetChecked(choices.Where == i);
-        if (FForm->ShowModal() != vcl::mrOk) return false;
-        choices.RemoveTodo = FStripeTodo->Checked();
-        choices.PromptOnStripe = FPrompt->Checked();
-        choices.Where = 3;
-        for (int i = 0; i < 3; ++i)
-            if (radios[i]->Checked()) choices.Where = i;
-        return true;
-    }
-
-private:
-    vcl::TRadioButton* Radio(vcl::TWinControl* parent, const char* name, const char* caption) {
-        auto* radio = new vcl::TRadioButton(FForm.get());
-        radio->SetName(name);
-        radio->SetCaption(caption);
-        radio->SetParent(parent);
-        return radio;
-    }
-    vcl::TCheckBox* Check(const char* name, const char* caption) {
-        auto* check = new vcl::TCheckBox(FForm.get());
-        check->SetName(name);
-        check->SetCaption(caption);
-        check->SetParent(FForm.get());
-        return check;
-    }
-    vcl::TButton* Button(const char* name, const char* caption, vcl::TModalResult result) {
-        auto* button = new vcl::TButton(FForm.get());
-        button->SetName(name);
-        button->SetCaption(caption);
-        button->SetModalResult(result);
-        button->SetParent(FForm.get());
-        return button;
-    }
-
-    std::unique_ptr<vcl::TForm> FForm;
-    vcl::TRadioButton *FCurrFile, *FAllProject, *FAllGroup;
-    vcl::TCheckBox *FStripeTodo, *FPrompt;
-};
-
-// The progress window: "Processing Files" with the file in lblFile and the bar ProgBar,
-// shown (not modal) for the run.
-class TCommentProgressForm : public TCommentStripProgress {
-public:
-    TCommentProgressForm() : FForm(new vcl::TForm(nullptr)) {
-        FForm->SetName("FormProgress");
-        FForm->SetCaption("Processing Files");
-        auto* caption = new vcl::TLabel(FForm.get());
-        caption->SetCaption("Current Processed File:");
-        caption->SetParent(FForm.get());
-        FFile = new vcl::TLabel(FForm.get());
-        FFile->SetName("lblFile");
-        FFile->SetCaption("");
-        FFile->SetParent(FForm.get());
-        FBar = new vcl::TProgressBar(FForm.get());
-        FBar->SetName("ProgBar");
-        FBar->SetStep(1);
-        FBar->SetParent(FForm.get());
-        FForm->Show();
-    }
-    void SetMax(int max) override { FBar->SetMax(max); }
-    void SetFileName(const std::string& fileName) override {
-        FFile->SetCaption(fileName);
-        if (vcl::Application) vcl::Application->ProcessMessages();
-    }
-    void StepIt() override { FBar->StepIt(); }
-
-private:
-    std::unique_ptr<vcl::TForm> FForm;
-    vcl::TLabel* FFile;
-    vcl::TProgressBar* FBar;
-};
-
 }  // namespace
 
 TCommentStripProgress::~TCommentStripProgress() = default;
-
-bool ExecuteCommentDialog(TCommentStripChoices& choices) { return TCommentChoicesForm().Execute(choices); }
-
-std::unique_ptr<TCommentStripProgress> CreateCommentProgress() { return std::make_unique<TCommentProgressForm>(); }
 
 // ---- TComment ------------------------------------------------------------------------
 

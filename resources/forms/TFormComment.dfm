@@ -17,6 +17,13 @@ object FormComment: TFormComment
   OnShow = FormShow
   PixelsPerInch = 96
   TextHeight = 13
+  object ActionList1: TActionList
+    object ActionStripe: TAction
+      Caption = 'Stripe'
+      OnExecute = ActionStripeExecute
+      OnUpdate = ActionStripeUpdate
+    end
+  end
   object gbWhere: TGroupBox
     Left = 8
     Top = 8
@@ -55,9 +62,9 @@ object FormComment: TFormComment
       Top = 80
       Width = 281
       Height = 57
+      Visible = False
       Caption = 'All files in directory'
       Checked = False
-      Visible = False
       object lblDirs: TLabel
         Left = 8
         Top = 24
@@ -130,12 +137,5 @@ object FormComment: TFormComment
     Caption = 'Help'
     TabOrder = 5
     OnClick = btnHelpClick
-  end
-  object ActionList1: TActionList
-    object ActionStripe: TAction
-      Caption = 'Stripe'
-      OnExecute = ActionStripeExecute
-      OnUpdate = ActionStripeUpdate
-    end
   end
 end

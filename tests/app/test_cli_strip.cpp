@@ -105,6 +105,7 @@ TEST_F(CliStrip, BadUsageAndBadInput) {
     Write("U.pas", "unit U; { u }\n");
     Write("notes.txt", "{ x }\n");
     Write("Bin.pas", std::string("{a}\0{b}", 7));
+    Write("I.inc", "{ i }\n");
     const struct {
         std::vector<std::string> Args;
         std::string Message;
@@ -112,6 +113,8 @@ TEST_F(CliStrip, BadUsageAndBadInput) {
         {{"Missing.pas"}, "Missing.pas"},
         {{"notes.txt"}, "notes.txt is not an Object Pascal source"},
         {{"--write", "Bin.pas"}, "Bin.pas is a binary file"},
+        // The dialog offers "Current file Only" for a unit or a project source alone.
+        {{"--write", "I.inc"}, "did not accept the choice (current file"},
         {{"--scope", "all", "U.pas"}, "--scope must be file, project or group"},
         {{"--scope", "group", "U.pas"}, "--scope group needs a project group (.bpg)"},
         {{"--scope", "project", "U.pas"}, "--scope project needs a project"},
@@ -126,6 +129,7 @@ TEST_F(CliStrip, BadUsageAndBadInput) {
     }
     EXPECT_EQ(Read("U.pas"), "unit U; { u }\n");
     EXPECT_EQ(Read("Bin.pas"), std::string("{a}\0{b}", 7));
+    EXPECT_EQ(Read("I.inc"), "{ i }\n");
 }
 
 TEST_F(CliStrip, UnterminatedCommentsAndStringsAreReported) {

@@ -40,10 +40,19 @@ TEST(CliStripFpc, StrippedUnitsCompileToTheSameObjectFiles) {
     }
     const std::string fernhold = std::string(FH_BIN_DIR) + "/fernhold";
     const std::string store = (dir / "registry.db").string();
+    // The dialog offers the current file alone only for a unit or project source of the
+    // IDE (.pas, .dpr): Free Pascal's units (.pp) and include files go through a project
+    // that lists them all.
+    std::string uses;
+    for (const char* file : kSample) {
+        const fs::path name = fs::path(file).filename();
+        uses += std::string(uses.empty() ? "uses " : ",\n  ") + name.stem().string() + " in '" + name.string() + "'";
+    }
+    const fs::path project = stripped / "Sample.dpr";
+    std::ofstream(project, std::ios::binary) << "program Sample;\n" << uses << ";\nbegin\nend.\n";
+    ASSERT_EQ(Shell(fernhold + " strip --write --registry '" + store + "' '" + project.string() + "' >/dev/null"), 0);
     for (const char* file : kSample) {
         const fs::path copy = stripped / fs::path(file).filename();
-        ASSERT_EQ(Shell(fernhold + " strip --write --registry '" + store + "' '" + copy.string() + "' >/dev/null"), 0)
-            << file;
         EXPECT_LT(fs::file_size(copy), fs::file_size(original / copy.filename())) << file << " lost no comment";
     }
     for (const fs::path& folder : {original, stripped})

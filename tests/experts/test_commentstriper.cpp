@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "experts/source/FHCommentStriper.h"
+#include "framework/controls/FHControls.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/Modules.h"
 #include "headless/SourceEditor.h"
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 class Striper : public ::testing::Test {
 protected:
     void SetUp() override {
+        fh::FHControlsInitialization();  // the dialog's design holds the add-in's controls
         ide_ = std::make_unique<headless::THeadlessIDE>(store_);
         fh::BorlandIDEServices =
             rtl::IPtr<ota::IBorlandIDEServices>(static_cast<ota::IBorlandIDEServices*>(&ide_->Services()));
@@ -43,6 +45,7 @@ protected:
         fh::BorlandIDEServices = nullptr;
         ide_.reset();
         fs::remove_all(dir_);
+        fh::FHControlsFinalization();
     }
 
     std::string WriteFile(const std::string& name, const std::string& bytes) {
