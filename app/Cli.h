@@ -76,5 +76,6 @@ Command OpenCommand();
 Command QuoteCommand();
 Command RunCommand();
 Command StripCommand();
+Command DfmCommand();
 
 }  // namespace app

@@ -38,12 +38,27 @@ int32_t TEditBuffer::CopyOut(int32_t offset, char* buffer, int32_t count) const 
 }
 
 std::string TEditBuffer::Slice(int32_t offset, int32_t count) const {
+    std::string s;
     int32_t len = Length();
     if (offset < 0) offset = 0;
-    if (count <= 0 || offset >= len) return {};
-    std::string s(static_cast<size_t>(std::min(count, len - offset)), '\0');
-    CopyOut(offset, s.data(), static_cast<int32_t>(s.size()));
+    if (count <= 0 || offset >= len) return s;
+    s.reserve(static_cast<size_t>(std::min(count, len - offset)));
+    AppendSlice(s, offset, count);
     return s;
+}
+
+void TEditBuffer::AppendSlice(std::string& out, int32_t offset, int32_t count) const {
+    int32_t len = Length();
+    if (offset < 0) offset = 0;
+    if (count <= 0 || offset >= len) return;
+    count = std::min(count, len - offset);
+    if (offset < gapStart_) {
+        int32_t n = std::min(count, gapStart_ - offset);
+        out.append(data_, static_cast<size_t>(offset), static_cast<size_t>(n));
+        offset += n;
+        count -= n;
+    }
+    if (count > 0) out.append(data_, static_cast<size_t>(offset) + gapLength(), static_cast<size_t>(count));
 }
 
 void TEditBuffer::MoveGap(int32_t offset) {
@@ -85,65 +100,116 @@ void TEditBuffer::Replace(int32_t offset, int32_t removeCount, std::string_view 
     LinesDirtyFrom(offset);
 }
 
-void TEditBuffer::Play(const std::vector<TTextEdit>& step, bool forward) {
-    auto one = [this](const TTextEdit& e, const std::string& removed, const std::string& inserted) {
-        int32_t r = static_cast<int32_t>(removed.size());
-        int32_t i = static_cast<int32_t>(inserted.size());
-        Replace(e.Offset, r, inserted);
+namespace {
+
+// Grows a container geometrically to hold `count` elements, so that growing it again and
+// again stays linear.
+template <class C>
+void ReserveFor(C& c, size_t count) {
+    if (count > c.capacity()) c.reserve(std::max(count, c.capacity() * 2));
+}
+
+}  // namespace
+
+void TEditBuffer::Play(size_t index, bool forward, bool roomMade) {
+    const bool lastStep = index + 1 == steps_.size();
+    const TTextEdit* first = undoEdits_.data() + steps_[index].Edit;
+    const TTextEdit* last = undoEdits_.data() + (lastStep ? undoEdits_.size() : steps_[index + 1].Edit);
+    // The gap the whole step needs, made before anything changes: the edits then fit.
+    if (!roomMade) {
+        int64_t need = 0, grow = 0;
+        for (size_t k = 0, n = static_cast<size_t>(last - first); k < n; ++k) {
+            const TTextEdit& e = forward ? first[k] : last[-1 - static_cast<ptrdiff_t>(k)];
+            grow += forward ? e.InsertCount - e.RemoveCount : e.RemoveCount - e.InsertCount;
+            need = std::max(need, grow);
+        }
+        Reserve(static_cast<size_t>(need));
+    }
+    auto one = [this](const TTextEdit& e, int32_t r, size_t insertedAt, int32_t i) {
+        Replace(e.Offset, r, std::string_view(undoBytes_.data() + insertedAt, static_cast<size_t>(i)));
         for (TTextMark* m : marks_) {
-            if (m->Offset >= e.Offset + r && (r > 0 || m->Offset > e.Offset))
+            if (m->Offset <= e.Offset) continue;  // before the edit, or at an insertion
+            if (m->Offset >= e.Offset + r)
                 m->Offset += i - r;
-            else if (m->Offset > e.Offset) {
+            else {
                 m->Offset = e.Offset;
                 m->Beyond = 0;
             }
         }
     };
-    if (forward)
-        for (const TTextEdit& e : step) one(e, e.Removed, e.Inserted);
-    else
-        for (auto it = step.rbegin(); it != step.rend(); ++it) one(*it, it->Inserted, it->Removed);
+    if (forward) {
+        size_t bytes = steps_[index].Bytes;
+        for (const TTextEdit* e = first; e != last; ++e) {
+            one(*e, e->RemoveCount, bytes + static_cast<size_t>(e->RemoveCount), e->InsertCount);
+            bytes += static_cast<size_t>(e->RemoveCount) + static_cast<size_t>(e->InsertCount);
+        }
+    } else {
+        size_t bytes = lastStep ? undoBytes_.size() : steps_[index + 1].Bytes;
+        for (const TTextEdit* e = last; e != first;) {
+            --e;
+            bytes -= static_cast<size_t>(e->RemoveCount) + static_cast<size_t>(e->InsertCount);
+            one(*e, e->InsertCount, bytes, e->RemoveCount);
+        }
+    }
     ++changeCount_;
 }
 
 void TEditBuffer::Apply(const std::vector<TTextChange>& changes) {
     int32_t len = Length();
     int32_t last = 0;
+    size_t edits = 0, bytes = 0;
+    int64_t need = 0, grow = 0;  // the gap the step needs, as Play finds it
     for (const TTextChange& c : changes) {
         if (c.Offset < last || c.RemoveCount < 0 || c.Offset + c.RemoveCount > len)
             throw rtl::Exception("Edit outside the text or out of order at offset " + rtl::IntToStr(c.Offset));
         last = c.Offset + c.RemoveCount;
+        if (c.RemoveCount == 0 && c.Inserted.empty()) continue;
+        ++edits;
+        bytes += static_cast<size_t>(c.RemoveCount) + c.Inserted.size();
+        grow += static_cast<int64_t>(c.Inserted.size()) - c.RemoveCount;
+        need = std::max(need, grow);
     }
-    std::vector<TTextEdit> step;
+    if (edits == 0) return;
+    // The redo list goes; the room for the step, in the text and in the undo list, is
+    // made before anything changes.
+    Reserve(static_cast<size_t>(need));
+    const size_t keep = static_cast<size_t>(undoCount_);
+    const size_t keepEdits = keep < steps_.size() ? steps_[keep].Edit : undoEdits_.size();
+    const size_t keepBytes = keep < steps_.size() ? steps_[keep].Bytes : undoBytes_.size();
+    ReserveFor(steps_, keep + 1);
+    ReserveFor(undoEdits_, keepEdits + edits);
+    ReserveFor(undoBytes_, keepBytes + bytes);
+    if (keep < steps_.size()) {
+        steps_.resize(keep);
+        undoEdits_.resize(keepEdits);
+        undoBytes_.resize(keepBytes);
+    }
+    if (savedAt_ > undoCount_) savedAt_ = -1;
+    steps_.push_back({keepEdits, keepBytes});
     int32_t delta = 0;
     for (const TTextChange& c : changes) {
         if (c.RemoveCount == 0 && c.Inserted.empty()) continue;
-        TTextEdit e;
-        e.Offset = c.Offset + delta;
-        e.Removed = Slice(c.Offset, c.RemoveCount);  // offsets before the step: the text is unchanged so far
-        e.Inserted = c.Inserted;
-        delta += static_cast<int32_t>(c.Inserted.size()) - c.RemoveCount;
-        step.push_back(std::move(e));
+        const int32_t inserted = static_cast<int32_t>(c.Inserted.size());
+        undoEdits_.push_back({c.Offset + delta, c.RemoveCount, inserted});
+        // Offsets before the step: the text is unchanged until the step is played.
+        AppendSlice(undoBytes_, c.Offset, c.RemoveCount);
+        undoBytes_.append(c.Inserted);
+        delta += inserted - c.RemoveCount;
     }
-    if (step.empty()) return;
-    // Removed bytes were read from the text before the step; the edits are played after.
-    steps_.resize(static_cast<size_t>(undoCount_));
-    if (savedAt_ > undoCount_) savedAt_ = -1;
-    Play(step, true);
-    steps_.push_back(std::move(step));
+    Play(keep, true, true);
     ++undoCount_;
 }
 
 bool TEditBuffer::Undo() {
     if (!CanUndo()) return false;
+    Play(static_cast<size_t>(undoCount_ - 1), false);
     --undoCount_;
-    Play(steps_[static_cast<size_t>(undoCount_)], false);
     return true;
 }
 
 bool TEditBuffer::Redo() {
     if (!CanRedo()) return false;
-    Play(steps_[static_cast<size_t>(undoCount_)], true);
+    Play(static_cast<size_t>(undoCount_), true);
     ++undoCount_;
     return true;
 }
@@ -167,9 +233,19 @@ void TEditBuffer::LinesDirtyFrom(int32_t offset) {
 void TEditBuffer::EnsureLines() {
     if (linesComplete_) return;
     if (lineStarts_.empty()) lineStarts_.push_back(0);
-    int32_t len = Length();
-    for (int32_t p = lineStarts_.back(); p < len; ++p)
-        if (At(p) == '\n') lineStarts_.push_back(p + 1);
+    // The line breaks from the last known line start on, in the text before the gap and
+    // in the text after it; base[p] is the byte at offset p of the text.
+    auto scan = [this](const char* base, int32_t from, int32_t to) {
+        while (from < to) {
+            const void* hit = std::memchr(base + from, '\n', static_cast<size_t>(to - from));
+            if (!hit) break;
+            from = static_cast<int32_t>(static_cast<const char*>(hit) - base) + 1;
+            lineStarts_.push_back(from);
+        }
+    };
+    const int32_t from = lineStarts_.back();
+    if (from < gapStart_) scan(data_.data(), from, gapStart_);
+    scan(data_.data() + gapLength(), std::max(from, gapStart_), Length());
     linesComplete_ = true;
 }
 

@@ -15,13 +15,6 @@
 
 namespace headless {
 
-// One change of a text: at Offset, the bytes Removed went and the bytes Inserted came.
-struct TTextEdit {
-    int32_t Offset = 0;
-    std::string Removed;
-    std::string Inserted;
-};
-
 // One change asked of a text: at Offset (in the text as it was before the whole step),
 // RemoveCount bytes go and Inserted comes.
 struct TTextChange {
@@ -48,6 +41,8 @@ public:
     std::string Text() const;
     // Up to `count` bytes from `offset`; fewer at the end of the text.
     std::string Slice(int32_t offset, int32_t count) const;
+    // Appends what Slice would return to `out`.
+    void AppendSlice(std::string& out, int32_t offset, int32_t count) const;
     int32_t CopyOut(int32_t offset, char* buffer, int32_t count) const;
     char At(int32_t offset) const { return offset < gapStart_ ? data_[offset] : data_[offset + gapLength()]; }
 
@@ -90,12 +85,27 @@ public:
     void MarkPosition(const TTextMark& mark, int32_t& line, int32_t& charIndex);
 
 private:
+    // One change of a step: at Offset, RemoveCount bytes went and InsertCount bytes came.
+    // Their bytes follow those of the edit before in undoBytes_: the removed ones, then
+    // the inserted.
+    struct TTextEdit {
+        int32_t Offset;
+        int32_t RemoveCount;
+        int32_t InsertCount;
+    };
+    // Where a step's edits and bytes begin; they run to the next step's (or the end).
+    struct TStepStart {
+        size_t Edit;
+        size_t Bytes;
+    };
+
     size_t gapLength() const { return gapEnd_ - gapStart_; }
     void MoveGap(int32_t offset);
     void Reserve(size_t extra);
     void Replace(int32_t offset, int32_t removeCount, std::string_view insert);
-    // Applies one step forward (or its inverse) and moves the marks.
-    void Play(const std::vector<TTextEdit>& step, bool forward);
+    // Applies step `index` forward (or its inverse) and moves the marks; makes the gap
+    // the step needs unless the caller did.
+    void Play(size_t index, bool forward, bool roomMade = false);
     void LinesDirtyFrom(int32_t offset);
     void EnsureLines();
 
@@ -103,7 +113,11 @@ private:
     int32_t gapStart_ = 0;
     int32_t gapEnd_ = 0;
 
-    std::vector<std::vector<TTextEdit>> steps_;
+    // The undo steps: all their edits in one list, all their bytes in one string, so a
+    // step costs no allocation of its own.
+    std::vector<TStepStart> steps_;
+    std::vector<TTextEdit> undoEdits_;
+    std::string undoBytes_;
     int undoCount_ = 0;  // steps_[0 .. undoCount_ - 1] are done
     int savedAt_ = 0;    // undoCount_ when last saved; -1 when that state is gone
     bool forcedModified_ = false;

@@ -1,14 +1,228 @@
 #include "headless/FormEditor.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "headless/Catalogue.h"
 #include "headless/Modules.h"
+#include "headless/PascalScanner.h"
+#include "headless/ProjectFiles.h"
+#include "headless/SourceEditor.h"
+#include "platform/ActnList.h"
+#include "platform/Controls.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/SysUtils.h"
+#include "platform/TypInfo.h"
 
 namespace headless {
 
-TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&module), fileName_(std::move(fileName)) {}
+// ---- the designer and the component interfaces ---------------------------------------------
+
+class TFormDesigner : public rtl::TInterfacedObject, public virtual ota::IFormDesigner {
+    FH_CLASSINFO(TFormDesigner, rtl::TInterfacedObject)
+public:
+    explicit TFormDesigner(TFormEditor& editor) : editor_(&editor) {}
+    void Detach() { editor_ = nullptr; }
+    void Modified() override {
+        if (editor_) editor_->DesignModified();
+    }
+    std::string UniqueName(const std::string& baseName) override { return editor_ ? editor_->UniqueName(baseName) : baseName + "1"; }
+    int GetSelectionCount() override { return editor_ ? static_cast<int>(editor_->Selection().size()) : 0; }
+    rtl::TComponent* GetSelection(int index) override {
+        if (index < 0 || index >= GetSelectionCount()) throw rtl::EListError::IndexOutOfBounds(index);
+        return editor_->Selection()[static_cast<size_t>(index)];
+    }
+
+protected:
+    bool GetInterface(const rtl::TGUID& iid, void** obj) override {
+        return rtl::QueryAs<ota::IFormDesigner>(this, iid, obj) || rtl::TInterfacedObject::GetInterface(iid, obj);
+    }
+
+private:
+    TFormEditor* editor_;
+};
+
+namespace {
+
+class TFormComponent : public rtl::TInterfacedObject, public virtual ota::IOTAComponent {
+    FH_CLASSINFO(TFormComponent, rtl::TInterfacedObject)
+public:
+    TFormComponent(TFormEditor& editor, rtl::TComponent* component) : editor_(&editor), component_(component) {}
+    std::string GetComponentType() override { return editor_->TypeName(component_); }
+    ota::TOTAHandle GetComponentHandle() override { return component_; }
+    int GetComponentCount() override { return component_->ComponentCount(); }
+    rtl::IPtr<ota::IOTAComponent> GetComponent(int index) override {
+        return rtl::IPtr<ota::IOTAComponent>(new TFormComponent(*editor_, component_->Components(index)));
+    }
+    bool SetPropByName(const std::string& name, const std::string& value) override {
+        return editor_->SetProperty(component_, name, value);
+    }
+    bool Select(bool addToSelection) override {
+        editor_->Select(component_, addToSelection);
+        return true;
+    }
+
+protected:
+    bool GetInterface(const rtl::TGUID& iid, void** obj) override {
+        return rtl::QueryAs<ota::IOTAComponent>(this, iid, obj) || rtl::TInterfacedObject::GetInterface(iid, obj);
+    }
+
+private:
+    rtl::IPtr<TFormEditor> editor_;
+    rtl::TComponent* component_;
+};
+
+// The property a path names (its last part) and the object holding it, or nulls.
+std::pair<rtl::TObject*, const rtl::TPropInfo*> Resolve(rtl::TObject* obj, std::string_view path) {
+    for (size_t dot; (dot = path.find('.')) != std::string_view::npos;) {
+        const rtl::TPropInfo* head = rtl::GetPropInfo(obj, path.substr(0, dot));
+        if (!head || head->Kind() != rtl::tkClass) return {nullptr, nullptr};
+        obj = rtl::GetObjectProp(obj, *head);
+        if (!obj) return {nullptr, nullptr};
+        path.remove_prefix(dot + 1);
+    }
+    return {obj, rtl::GetPropInfo(obj, path)};
+}
+
+rtl::TDfmObject* FindDesign(rtl::TDfmObject& obj, const std::string& name) {
+    if (rtl::SameText(obj.Name, name)) return &obj;
+    for (auto& c : obj.Children)
+        if (auto* f = FindDesign(c, name)) return f;
+    return nullptr;
+}
+
+// The design value of a property as its text gives it.
+rtl::TDfmValue DesignValue(rtl::TObject* obj, const rtl::TPropInfo& p) {
+    switch (p.Kind()) {
+        case rtl::tkInteger:
+        case rtl::tkChar: {
+            std::string ident;
+            int64_t v = rtl::GetOrdProp(obj, p);
+            if (p.Kind() == rtl::tkInteger && rtl::IntToIdent(p.PropType(), v, ident)) return rtl::TDfmValue::Ident(ident);
+            return rtl::TDfmValue::Int(v);
+        }
+        case rtl::tkEnumeration: return rtl::TDfmValue::Ident(rtl::GetPropText(obj, p));
+        case rtl::tkSet: {
+            rtl::TDfmValue v;
+            v.Kind = rtl::TDfmValue::vkSet;
+            std::string text = rtl::SetToString(p.PropType(), rtl::GetOrdProp(obj, p));
+            for (size_t start = 0; !text.empty() && start <= text.size();) {
+                size_t comma = text.find(',', start);
+                if (comma == std::string::npos) comma = text.size();
+                v.Elements.push_back(text.substr(start, comma - start));
+                start = comma + 1;
+            }
+            return v;
+        }
+        case rtl::tkFloat: return rtl::TDfmValue::FloatValue(rtl::GetFloatProp(obj, p));
+        case rtl::tkString: return rtl::TDfmValue::Str(rtl::GetStrProp(obj, p));
+        default: return rtl::TDfmValue::Ident(rtl::GetPropText(obj, p));
+    }
+}
+
+}  // namespace
+
+// ---- the form editor ---------------------------------------------------------------------------
+
+TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&module), fileName_(std::move(fileName)) {
+    try {
+        std::string bytes = ReadFileBytes(fileName_);
+        if (!bytes.empty() && (static_cast<unsigned char>(bytes[0]) == 0xFF || bytes.rfind("TPF0", 0) == 0)) {
+            // Binary form files: read once the platform reads them (another part of the IDE).
+            binary_ = true;
+            throw rtl::Exception(fileName_ + ": binary form files are not read yet");
+        }
+        design_ = rtl::ParseTextForm(bytes, fileName_);
+        TComponentCatalogue::Standard().PrepareDesign(design_);
+        root_ = new vcl::TForm(nullptr);
+        root_->SetDesigning(true);
+        std::vector<TFixup> fixups;
+        if (rtl::IsValidIdent(design_.Name)) root_->SetName(design_.Name);
+        Apply(*root_, design_, fixups);
+        for (const auto& child : design_.Children) Build(child, root_, fixups);
+        for (const TFixup& f : fixups) {
+            rtl::TComponent* target =
+                rtl::SameText(f.Target, root_->Name()) ? root_ : root_->FindComponent(f.Target);
+            auto [holder, prop] = Resolve(f.Component, f.Property);
+            if (target && prop) try {
+                    rtl::SetObjectProp(holder, *prop, target);
+                } catch (const rtl::Exception&) {
+                }
+        }
+        designer_ = rtl::IPtr<TFormDesigner>(new TFormDesigner(*this));
+    } catch (const rtl::Exception& e) {
+        loadError_ = e.Message();
+        delete root_;
+        root_ = nullptr;
+    }
+}
+
+TFormEditor::~TFormEditor() {
+    if (designer_) designer_->Detach();
+    delete root_;
+}
 
 bool TFormEditor::GetInterface(const rtl::TGUID& iid, void** obj) {
     return rtl::QueryAs<ota::IOTAEditor, ota::IOTAFormEditor, ota::INTAFormEditor>(this, iid, obj) ||
            rtl::TInterfacedObject::GetInterface(iid, obj);
+}
+
+void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std::vector<TFixup>& fixups) {
+    const rtl::TClassInfo* cls = obj.Kind == rtl::okInherited ? nullptr : rtl::GetClass(obj.ClassName);
+    rtl::TComponent* component = nullptr;
+    if (cls && !cls->InheritsFrom(&vcl::TCustomForm::StaticClass())) {
+        rtl::TObject* made = rtl::CreateInstance(*cls, root_);
+        component = dynamic_cast<rtl::TComponent*>(made);
+        if (!component) {
+            delete made;
+        } else {
+            try {
+                component->SetName(obj.Name);
+            } catch (const rtl::Exception& e) {
+                delete component;
+                throw rtl::Exception(fileName_ + "(" + std::to_string(obj.Line) + "): " + e.Message());
+            }
+            Attach(component, parent);
+            Apply(*component, obj, fixups);
+        }
+    }
+    // An object the designer cannot make stays in the design; its children go on the form.
+    for (const auto& child : obj.Children) Build(child, component ? component : parent, fixups);
+}
+
+void TFormEditor::Apply(rtl::TComponent& component, const rtl::TDfmObject& obj, std::vector<TFixup>& fixups) {
+    for (const rtl::TDfmProperty& p : obj.Properties) {
+        auto [holder, prop] = Resolve(&component, p.Name);
+        if (prop && prop->Kind() == rtl::tkMethod) continue;  // handler names stay in the design
+        if (prop && prop->Kind() == rtl::tkClass && p.Val().Kind == rtl::TDfmValue::vkIdent) {
+            fixups.push_back({&component, p.Name, p.Val().Text});
+            continue;
+        }
+        rtl::TDfmObject one;
+        one.Name = component.Name();
+        one.ClassName = obj.ClassName;
+        one.Properties.push_back(p);
+        try {
+            rtl::LoadDesign(one, component, fileName_);
+        } catch (const rtl::Exception&) {
+            // A value the live class does not take: the design keeps it.
+        }
+    }
+}
+
+void TFormEditor::Attach(rtl::TComponent* component, rtl::TComponent* parent) {
+    auto* control = dynamic_cast<vcl::TControl*>(component);
+    if (auto* container = dynamic_cast<vcl::TWinControl*>(parent); control && container) {
+        control->SetParent(container);
+    } else if (auto* item = dynamic_cast<vcl::TMenuItem*>(component)) {
+        if (auto* menu = dynamic_cast<vcl::TMenu*>(parent))
+            menu->Items()->Add(item);
+        else if (auto* parentItem = dynamic_cast<vcl::TMenuItem*>(parent))
+            parentItem->Add(item);
+    } else if (auto* action = dynamic_cast<vcl::TContainedAction*>(component)) {
+        if (auto* list = dynamic_cast<vcl::TCustomActionList*>(parent)) action->SetActionList(list);
+    }
 }
 
 rtl::IPtr<ota::IOTAModule> TFormEditor::GetModule() { return rtl::IPtr<ota::IOTAModule>(module_.get()); }
@@ -17,8 +231,211 @@ void TFormEditor::Show() {
     if (module_ && module_->IsOpen()) module_->Services().ShowModule(*module_, true);
 }
 
+rtl::IPtr<ota::IOTAComponent> TFormEditor::Wrap(rtl::TComponent* component) {
+    return component ? rtl::IPtr<ota::IOTAComponent>(new TFormComponent(*this, component)) : nullptr;
+}
+
+rtl::IPtr<ota::IOTAComponent> TFormEditor::GetRootComponent() { return Wrap(root_); }
+
+rtl::IPtr<ota::IOTAComponent> TFormEditor::FindComponent(const std::string& name) {
+    if (!root_) return nullptr;
+    if (rtl::SameText(name, root_->Name())) return Wrap(root_);
+    return Wrap(root_->FindComponent(name));
+}
+
+rtl::IPtr<ota::IFormDesigner> TFormEditor::GetFormDesigner() { return rtl::IPtr<ota::IFormDesigner>(designer_.get()); }
+
+bool TFormEditor::OnForm(rtl::TComponent* component) const {
+    return root_ && component && (component == root_ || component->Owner() == root_);
+}
+
+std::string TFormEditor::TypeName(rtl::TComponent* component) const {
+    if (component == root_) return design_.ClassName;
+    return component ? component->ClassName() : std::string();
+}
+
+rtl::TDfmObject* TFormEditor::DesignOf(const std::string& name) { return FindDesign(design_, name); }
+
+std::string TFormEditor::UniqueName(const std::string& baseName) const {
+    for (int n = 1;; ++n) {
+        std::string name = baseName + std::to_string(n);
+        if (!root_ || (!rtl::SameText(name, root_->Name()) && !root_->FindComponent(name))) return name;
+    }
+}
+
+void TFormEditor::DesignModified() {
+    modified_ = true;
+    notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.Modified(); });
+    if (module_) module_->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.Modified(); });
+}
+
+void TFormEditor::Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName) {
+    notifiers_.ForEach([&](ota::IOTAFormNotifier& n) { n.ComponentRenamed(component, oldName, newName); });
+}
+
+void TFormEditor::Select(rtl::TComponent* component, bool addToSelection) {
+    if (!OnForm(component)) return;
+    if (!addToSelection) selection_.clear();
+    if (std::find(selection_.begin(), selection_.end(), component) == selection_.end()) selection_.push_back(component);
+}
+
+rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::TComponent* parent) {
+    if (!root_) throw rtl::Exception("The form " + fileName_ + " is not open in the designer");
+    const rtl::TClassInfo* cls = TComponentCatalogue::Standard().Find(className);
+    if (!cls || !rtl::GetClass(cls->Name) || !cls->InheritsFrom(&rtl::TComponent::StaticClass()) ||
+        cls->InheritsFrom(&vcl::TCustomForm::StaticClass()))
+        throw rtl::Exception("Class " + className + " not found");
+    if (parent && !OnForm(parent)) throw rtl::Exception("The parent is not on the form");
+    rtl::TComponent* target = parent ? parent : root_;
+    rtl::TDfmObject* targetDesign = DesignOf(target->Name());
+    if (!targetDesign) throw rtl::Exception("The parent is not on the form");
+    std::string base = cls->Name.size() > 1 && (cls->Name[0] == 'T' || cls->Name[0] == 't') ? cls->Name.substr(1) : cls->Name;
+    auto* component = dynamic_cast<rtl::TComponent*>(rtl::CreateInstance(*cls, root_));
+    if (!component) throw rtl::Exception("Class " + className + " is not a component");
+    component->SetName(UniqueName(base));
+    Attach(component, dynamic_cast<vcl::TControl*>(component) && !dynamic_cast<vcl::TWinControl*>(target) ? root_ : target);
+    rtl::TDfmObject obj;
+    try {
+        obj = rtl::CaptureDesign(*component);
+    } catch (const rtl::Exception&) {
+        obj.Name = component->Name();
+    }
+    obj.ClassName = cls->Name;
+    obj.Children.clear();
+    targetDesign->Children.push_back(std::move(obj));
+    selection_.assign(1, component);
+    Renamed(component, "", component->Name());
+    DesignModified();
+    return component;
+}
+
+void TFormEditor::DeleteComponent(rtl::TComponent* component) {
+    if (!OnForm(component) || component == root_) throw rtl::Exception("The component is not on the form");
+    // The design object and everything nested in it go, innermost first.
+    std::function<bool(rtl::TDfmObject&)> remove = [&](rtl::TDfmObject& parent) {
+        for (auto it = parent.Children.begin(); it != parent.Children.end(); ++it) {
+            if (rtl::SameText(it->Name, component->Name())) {
+                std::vector<std::string> names;
+                std::function<void(const rtl::TDfmObject&)> collect = [&](const rtl::TDfmObject& o) {
+                    for (const auto& c : o.Children) collect(c);
+                    names.push_back(o.Name);
+                };
+                collect(*it);
+                parent.Children.erase(it);
+                for (const std::string& name : names) {
+                    rtl::TComponent* c = root_->FindComponent(name);
+                    if (!c) continue;
+                    selection_.erase(std::remove(selection_.begin(), selection_.end(), c), selection_.end());
+                    Renamed(c, c->Name(), "");
+                    delete c;
+                }
+                return true;
+            }
+            if (remove(*it)) return true;
+        }
+        return false;
+    };
+    if (!remove(design_)) {
+        selection_.erase(std::remove(selection_.begin(), selection_.end(), component), selection_.end());
+        Renamed(component, component->Name(), "");
+        delete component;
+    }
+    DesignModified();
+}
+
+void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string& newName) {
+    if (!OnForm(component)) throw rtl::Exception("The component is not on the form");
+    const std::string oldName = component->Name();
+    if (newName == oldName) return;
+    if (!rtl::IsValidIdent(newName)) throw rtl::EComponentError("'" + newName + "' is not a valid component name");
+    rtl::TComponent* other = rtl::SameText(newName, root_->Name()) ? root_ : root_->FindComponent(newName);
+    if (other && other != component) throw rtl::EComponentError("A component named " + newName + " already exists");
+    component->SetName(newName);
+    if (rtl::TDfmObject* obj = DesignOf(oldName)) obj->Name = newName;
+    // References to the component in the design follow its name.
+    std::function<void(rtl::TDfmObject&)> follow = [&](rtl::TDfmObject& o) {
+        rtl::TComponent* holder = rtl::SameText(o.Name, root_->Name()) ? root_ : root_->FindComponent(o.Name);
+        for (rtl::TDfmProperty& p : o.Properties) {
+            if (p.Val().Kind != rtl::TDfmValue::vkIdent || !rtl::SameText(p.Val().Text, oldName) || !holder) continue;
+            auto [h, prop] = Resolve(holder, p.Name);
+            if (prop && prop->Kind() == rtl::tkClass) p.Value.front().Text = newName;
+        }
+        for (auto& c : o.Children) follow(c);
+    };
+    follow(design_);
+    if (component != root_) RenameField(oldName, newName);
+    Renamed(component, oldName, newName);
+    DesignModified();
+}
+
+// The field of the form class ("Button1: TButton;") in the unit's source, as one step.
+void TFormEditor::RenameField(const std::string& oldName, const std::string& newName) {
+    TSourceEditor* source = module_ ? module_->SourceEditor() : nullptr;
+    if (!source) return;
+    std::vector<TPasToken> tokens;
+    try {
+        tokens = ScanPascal(source->Text(), source->GetFileName());
+    } catch (const rtl::Exception&) {
+        return;  // a source the scanner cannot read keeps its text
+    }
+    std::vector<TTextChange> changes;
+    for (size_t i = 0; i + 3 < tokens.size(); ++i) {
+        if (!tokens[i].IsWord(design_.ClassName) || !tokens[i + 1].IsSymbol("=") || !tokens[i + 2].IsWord("class"))
+            continue;
+        // The class's own declarations, up to its first section, routine or its end.
+        for (size_t j = i + 3; j + 1 < tokens.size(); ++j) {
+            const TPasToken& t = tokens[j];
+            if (t.IsWord("end") || t.IsWord("procedure") || t.IsWord("function") || t.IsWord("private") ||
+                t.IsWord("protected") || t.IsWord("public") || t.IsWord("published") || t.IsWord("property"))
+                break;
+            if (t.Type == TPasTokenType::ptWord && rtl::SameText(t.Text, oldName) &&
+                (tokens[j + 1].IsSymbol(":") || tokens[j + 1].IsSymbol(",")))
+                changes.push_back({t.Offset, static_cast<int32_t>(t.Text.size()), newName});
+        }
+        break;
+    }
+    if (!changes.empty()) source->ApplyStep(changes);
+}
+
+bool TFormEditor::SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value) {
+    if (!OnForm(component)) return false;
+    if (rtl::SameText(name, "Name")) {
+        RenameComponent(component, value);
+        return true;
+    }
+    auto [holder, prop] = Resolve(component, name);
+    if (!prop) return false;
+    rtl::SetPropText(holder, *prop, value);
+    if (rtl::TDfmObject* obj = DesignOf(component->Name())) {
+        rtl::TDfmValue v = DesignValue(holder, *prop);
+        auto it = std::find_if(obj->Properties.begin(), obj->Properties.end(),
+                               [&](const rtl::TDfmProperty& p) { return rtl::SameText(p.Name, name); });
+        if (it != obj->Properties.end())
+            it->Value = {v};
+        else
+            obj->Properties.push_back({name, {v}, 0});
+    }
+    DesignModified();
+    return true;
+}
+
+std::string TFormEditor::WriteForm() const {
+    // Binary form files are written here once the platform can write them.
+    if (binary_) throw rtl::Exception(fileName_ + ": binary form files cannot be written yet");
+    return rtl::WriteTextForm(design_);
+}
+
+void TFormEditor::Save() {
+    if (!root_) throw rtl::Exception(loadError_.empty() ? fileName_ + " is not open" : loadError_);
+    notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.FormSaving(); });
+    rtl::WriteFileAtomic(fileName_, WriteForm());
+    modified_ = false;
+}
+
 void TFormEditor::Close() {
     notifiers_.DestroyAll();
+    if (designer_) designer_->Detach();
+    selection_.clear();
 }
 
 }  // namespace headless

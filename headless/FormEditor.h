@@ -1,25 +1,47 @@
-// The form editor of a unit's form file, as far as the IDE needs it without its form
-// designer: the file, its module, bringing the form forward, and the form notifiers.
-// The form designer (its own part of the IDE) replaces it through the module services'
-// form-editor factory; this one has no components and no designer.
+// The headless IDE's form designer: the form editor of a unit's form file.
+//
+// The form file is read when the unit opens: its design (rtl::TDfmObject) is the document
+// and is what Save writes back, so that values the live components cannot hold (handler
+// names, properties a class does not publish) survive; the live components are built
+// from it for the add-in to see: the root is a form (its type name is the design's class,
+// "TMainForm"), every other object a component of the catalogue's class (classes neither
+// the catalogue nor the platform knows are made from the design, headless/Catalogue.h)
+// owned by the root. Property values are applied where the live class has the property;
+// handlers are not bound (the designer has no code to run).
+//
+// Every change of the form goes through the designer and is reported as the IDE does:
+// first ComponentRenamed on the form notifiers (a new component from "" to its name, a
+// deleted one from its name to "", a renamed one from old to new), then Modified on the
+// form notifiers and on the module's notifiers. Renaming a component renames its field in
+// the form class of the unit's source as one undo step.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "headless/Modules.h"
 #include "headless/NotifierList.h"
 #include "ide/host/ToolsAPI.h"
+#include "platform/Streaming.h"
+
+namespace vcl {
+class TForm;
+}
 
 namespace headless {
 
 class TModule;
+class TFormDesigner;
 
 class TFormEditor : public rtl::TInterfacedObject,
                     public virtual ota::IOTAFormEditor,
                     public virtual ota::INTAFormEditor {
     FH_CLASSINFO(TFormEditor, rtl::TInterfacedObject)
 public:
+    // Reads the form file. A file that cannot be read or parsed leaves an editor without
+    // a design: LoadError says why, GetRootComponent and GetFormDesigner answer nil.
     TFormEditor(TModule& module, std::string fileName);
+    ~TFormEditor() override;
 
     // IOTAEditor
     std::string GetFileName() override { return fileName_; }
@@ -27,14 +49,47 @@ public:
     void MarkModified() override { modified_ = true; }
     void Show() override;
     // IOTAFormEditor
-    rtl::IPtr<ota::IOTAComponent> GetRootComponent() override { return nullptr; }
-    rtl::IPtr<ota::IOTAComponent> FindComponent(const std::string&) override { return nullptr; }
+    rtl::IPtr<ota::IOTAComponent> GetRootComponent() override;
+    rtl::IPtr<ota::IOTAComponent> FindComponent(const std::string& name) override;
     int AddNotifier(const rtl::IPtr<ota::IOTAFormNotifier>& notifier) override { return notifiers_.Add(notifier); }
     void RemoveNotifier(int index) override { notifiers_.Remove(index); }
     // INTAFormEditor
-    rtl::IPtr<ota::IFormDesigner> GetFormDesigner() override { return nullptr; }
+    rtl::IPtr<ota::IFormDesigner> GetFormDesigner() override;
 
+    // ---- the user's acts in the designer ------------------------------------------------
+    // Drops a component of the class (a catalogue or platform class, letter case ignored)
+    // on `parent` (a container of the form; nil: the form). It is named after its class
+    // without the leading T and the lowest free number (TButton: Button1, Button2, ...)
+    // and becomes the selection. Raises rtl::Exception for an unknown or non-component
+    // class and when there is no design.
+    rtl::TComponent* DropComponent(const std::string& className, rtl::TComponent* parent = nullptr);
+    // Deletes a component of the form with the components nested in it in the design.
+    void DeleteComponent(rtl::TComponent* component);
+    // Renames a component (the root included): raises rtl::Exception for a name that is
+    // not an identifier or that another component of the form has. The same name does
+    // nothing.
+    void RenameComponent(rtl::TComponent* component, const std::string& newName);
+    // Sets a property from its text (IOTAComponent::SetPropByName): false when the class
+    // has no such property.
+    bool SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value);
+    void Select(rtl::TComponent* component, bool addToSelection);
+    // Writes the form file back in the form it was read (FormSaving first). Text files
+    // are written now; a binary form file raises rtl::Exception until the platform writes
+    // binary form files (WriteForm below is the one place to add it).
+    void Save();
+
+    // ---- the IDE's side ------------------------------------------------------------------
+    vcl::TForm* Root() const { return root_; }
+    const rtl::TDfmObject& Design() const { return design_; }
+    const std::string& LoadError() const { return loadError_; }
+    bool Binary() const { return binary_; }
     bool Modified() const { return modified_; }
+    const std::vector<rtl::TComponent*>& Selection() const { return selection_; }
+    // The design's type name of a component of the form ("TMainForm" for the root).
+    std::string TypeName(rtl::TComponent* component) const;
+    // The designer's Modified: the form (and its module) changed.
+    void DesignModified();
+    std::string UniqueName(const std::string& baseName) const;
     // Ends the editor with its module; its notifiers hear Destroyed.
     void Close();
 
@@ -42,9 +97,30 @@ protected:
     bool GetInterface(const rtl::TGUID& iid, void** obj) override;
 
 private:
+    struct TFixup {
+        rtl::TComponent* Component;
+        std::string Property;
+        std::string Target;
+    };
+    void Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std::vector<TFixup>& fixups);
+    void Apply(rtl::TComponent& component, const rtl::TDfmObject& obj, std::vector<TFixup>& fixups);
+    static void Attach(rtl::TComponent* component, rtl::TComponent* parent);
+    rtl::TDfmObject* DesignOf(const std::string& name);
+    bool OnForm(rtl::TComponent* component) const;
+    void Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName);
+    void RenameField(const std::string& oldName, const std::string& newName);
+    std::string WriteForm() const;
+    rtl::IPtr<ota::IOTAComponent> Wrap(rtl::TComponent* component);
+
     rtl::IPtr<TModule> module_;
     std::string fileName_;
     bool modified_ = false;
+    bool binary_ = false;
+    std::string loadError_;
+    rtl::TDfmObject design_;
+    vcl::TForm* root_ = nullptr;
+    std::vector<rtl::TComponent*> selection_;
+    rtl::IPtr<TFormDesigner> designer_;
     TNotifierList<ota::IOTAFormNotifier> notifiers_;
 };
 

@@ -49,6 +49,7 @@ rtl::IPtr<ota::IOTAFormEditor> TModule::FormEditor() const {
 bool TModule::Modified() const {
     for (const auto& e : editors_)
         if (auto* s = dynamic_cast<TSourceEditor*>(e.get()); s && s->Modified()) return true;
+        else if (auto* f = dynamic_cast<TFormEditor*>(e.get()); f && f->Modified()) return true;
     return false;
 }
 

@@ -64,7 +64,7 @@ public:
     // The first form editor, nil when there is none.
     rtl::IPtr<ota::IOTAFormEditor> FormEditor() const;
     TNotifierList<ota::IOTAModuleNotifier>& Notifiers() { return notifiers_; }
-    // Any source editor with changes not saved.
+    // Any source or form editor with changes not saved.
     bool Modified() const;
     // Ends the module: its editors close, its notifiers hear Destroyed. The module
     // services call it while closing the module.

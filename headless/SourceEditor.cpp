@@ -1,6 +1,7 @@
 #include "headless/SourceEditor.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "headless/EditView.h"
 #include "headless/Modules.h"
@@ -28,16 +29,19 @@ private:
 };
 
 // Collects the changes of one pass over the original text; they become the buffer's
-// text, as one undo step, when the last reference goes.
+// text, as one undo step, when the last reference goes. The list is the editor's, empty
+// between writers and kept from one to the next (an editor has one writer at a time).
 class TEditWriter : public rtl::TInterfacedObject, public virtual ota::IOTAEditWriter {
 public:
-    explicit TEditWriter(TSourceEditor* editor) : editor_(editor), length_(editor->Buffer().Length()) {}
+    TEditWriter(TSourceEditor* editor, std::vector<TTextChange>& changes)
+        : editor_(editor), length_(editor->Buffer().Length()), changes_(changes) {}
     ~TEditWriter() override {
         try {
             if (!changes_.empty() && !editor_->Closed()) editor_->ApplyStep(changes_);
         } catch (...) {
             ReportNotifierError();
         }
+        changes_.clear();
         editor_->WriterEnded();
     }
     void CopyTo(ota::TOTABufferOffset offset) override {
@@ -67,12 +71,36 @@ public:
     }
     ota::TOTABufferOffset GetPosition() override { return pos_; }
 
+    // A run of edits each through a writer of its own (the comment striper's deletions)
+    // reuses the memory of the writer before.
+    static void* operator new(size_t size) {
+        TSpare& spare = Spare();
+        if (spare.Block && spare.Size == size) return std::exchange(spare.Block, nullptr);
+        return ::operator new(size);
+    }
+    static void operator delete(void* block, size_t size) {
+        TSpare& spare = Spare();
+        if (spare.Block) return ::operator delete(block, size);
+        spare.Block = block;
+        spare.Size = size;
+    }
+
 protected:
     bool GetInterface(const rtl::TGUID& iid, void** obj) override {
         return rtl::QueryAs<ota::IOTAEditWriter>(this, iid, obj) || rtl::TInterfacedObject::GetInterface(iid, obj);
     }
 
 private:
+    struct TSpare {
+        void* Block = nullptr;
+        size_t Size = 0;
+        ~TSpare() { ::operator delete(Block, Size); }
+    };
+    static TSpare& Spare() {
+        thread_local TSpare spare;
+        return spare;
+    }
+
     void Check(ota::TOTABufferOffset offset) const {
         if (offset < pos_)
             throw rtl::Exception("Edit writer: offset " + rtl::IntToStr(offset) + " is behind the position " +
@@ -85,7 +113,7 @@ private:
     rtl::IPtr<TSourceEditor> editor_;
     int32_t length_;
     int32_t pos_ = 0;
-    std::vector<TTextChange> changes_;
+    std::vector<TTextChange>& changes_;
 };
 
 }  // namespace
@@ -118,7 +146,7 @@ rtl::IPtr<ota::IOTAEditReader> TSourceEditor::CreateReader() {
 
 rtl::IPtr<ota::IOTAEditWriter> TSourceEditor::CreateUndoableWriter() {
     if (writerAlive_) throw rtl::Exception("Another writer of " + fileName_ + " is still open");
-    rtl::IPtr<ota::IOTAEditWriter> w(new TEditWriter(this));
+    rtl::IPtr<ota::IOTAEditWriter> w(new TEditWriter(this, writerChanges_));
     writerAlive_ = true;
     return w;
 }
@@ -210,13 +238,13 @@ std::string TSourceEditor::BlockText() {
         std::string text;
         for (int32_t line = first; line <= last; ++line) {
             int32_t start = buffer_.LineStart(line), width = buffer_.LineEnd(line) - start;
-            if (left < width) text += buffer_.Slice(start + left, std::min(right, width) - left);
+            if (left < width) buffer_.AppendSlice(text, start + left, std::min(right, width) - left);
             text += "\r\n";
         }
         return text;
     }
     std::string text;
-    for (const TTextChange& c : BlockRemoval()) text += buffer_.Slice(c.Offset, c.RemoveCount);
+    for (const TTextChange& c : BlockRemoval()) buffer_.AppendSlice(text, c.Offset, c.RemoveCount);
     return text;
 }
 

@@ -101,6 +101,7 @@ private:
     std::vector<TBlockState> blockSaves_;
     std::vector<rtl::IPtr<TEditView>> views_;
     TNotifierList<ota::IOTAEditorNotifier> notifiers_;
+    std::vector<TTextChange> writerChanges_;  // the open writer's changes
     bool writerAlive_ = false;
     bool closed_ = false;
 };

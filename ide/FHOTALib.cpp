@@ -12,8 +12,12 @@
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 
-// Assertions of this unit name the unit, whatever the C++ file is called.
-#define FHOTA_ASSERT(condition, message) ::rtl::Assert((condition), (message), "FHOTALib", __LINE__)
+// Assertions of this unit name the unit, whatever the C++ file is called. The message
+// becomes a string only when the assertion fails: these run once per editor call.
+#define FHOTA_ASSERT(condition, message)                                         \
+    do {                                                                         \
+        if (!(condition)) ::rtl::Assert(false, (message), "FHOTALib", __LINE__); \
+    } while (0)
 
 namespace fh {
 
@@ -187,7 +191,10 @@ void ReadSourceEditorText(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor, 
 }
 
 rtl::IPtr<ota::IOTAEditWriter> GetEditWriter(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {
-    IPtr<ota::IOTASourceEditor> editor = sourceEditor ? sourceEditor : GetCurrentSourceEditor();
+    // The caller's editor is used as it is, without a reference of its own: this runs
+    // once per deletion of the comment striper.
+    IPtr<ota::IOTASourceEditor> current = sourceEditor ? nullptr : GetCurrentSourceEditor();
+    ota::IOTASourceEditor* editor = sourceEditor ? sourceEditor.get() : current.get();
     IPtr<ota::IOTAEditWriter> writer;
     if (editor) writer = editor->CreateUndoableWriter();
     FHOTA_ASSERT(writer != nullptr, "Edit writer not available");

@@ -145,6 +145,9 @@ void TMemoStrings::Join(const std::vector<std::string>& lines) {
         if (i) t += "\r\n";
         t += lines[i];
     }
+    // A final line break makes no line of its own (see Split), so an empty last line
+    // needs one more: without it, adding "" and then "b" to "a" would lose the blank line.
+    if (!lines.empty() && lines.back().empty()) t += "\r\n";
     memo_->SetText(t);
 }
 
@@ -180,13 +183,12 @@ void TMemoStrings::Delete(int index) {
 void TMemoStrings::Clear() { memo_->SetText(""); }
 
 void TMemoStrings::SetText(const std::string& text) {
-    // The memo's own text, with a final line break dropped.
-    std::string t = text;
-    if (t.size() >= 2 && t.compare(t.size() - 2, 2, "\r\n") == 0)
-        t.resize(t.size() - 2);
-    else if (!t.empty() && (t.back() == '\n' || t.back() == '\r'))
-        t.pop_back();
-    memo_->SetText(rtl::AdjustLineBreaks(t));
+    // The lines a string list makes of the text, joined as the memo keeps them.
+    rtl::TStringList list;
+    list.SetText(text);
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i) lines.push_back(list.Strings(i));
+    Join(lines);
 }
 
 TCustomMemo::TCustomMemo(rtl::TComponent* owner) : TCustomEdit(owner), lines_(this) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -51,6 +52,90 @@ const TDfmProperty* TDfmObject::Find(std::string_view name) const {
     return nullptr;
 }
 
+// ---- wide strings ----------------------------------------------------------------------------
+
+namespace {
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// One character of UTF-8 at `at` (any three-byte form, surrogates included); 0 bytes
+// when the bytes there are no well-formed character.
+size_t DecodeUtf8(std::string_view s, size_t at, uint32_t& c) {
+    auto b = [&](size_t i) { return static_cast<unsigned char>(s[at + i]); };
+    auto cont = [&](size_t i) { return at + i < s.size() && (b(i) & 0xC0) == 0x80; };
+    unsigned char b0 = b(0);
+    if (b0 < 0x80) {
+        c = b0;
+        return 1;
+    }
+    if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
+        c = ((b0 & 0x1Fu) << 6) | (b(1) & 0x3Fu);
+        return 2;
+    }
+    if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
+        c = ((b0 & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
+        return c >= 0x800 ? 3 : 0;
+    }
+    if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
+        c = ((b0 & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
+        return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string WideToUtf8(std::u16string_view units) {
+    std::string out;
+    out.reserve(units.size());
+    for (size_t i = 0; i < units.size(); ++i) {
+        uint32_t u = units[i];
+        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
+            ++i;
+        }
+        AppendUtf8(out, u);
+    }
+    return out;
+}
+
+std::u16string Utf8ToWide(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        uint32_t c = 0;
+        size_t n = DecodeUtf8(text, i, c);
+        if (n == 0) {  // a stray byte stands for itself
+            c = static_cast<unsigned char>(text[i]);
+            n = 1;
+        }
+        if (c >= 0x10000) {
+            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+        i += n;
+    }
+    return out;
+}
+
 // ---- the parser ------------------------------------------------------------------------------
 
 namespace {
@@ -64,8 +149,13 @@ public:
     TDfmObject ParseRoot() {
         SkipBlanks();
         TDfmObject obj = ParseObject(0);
+        size_t end = at_;
         SkipBlanks();
         if (at_ < s_.size()) Fail("End of file expected");
+        size_t lb = s_.find_first_of("\r\n");
+        if (lb != std::string_view::npos)
+            obj.Layout.LineBreak = s_[lb] == '\n' ? "\n" : lb + 1 < s_.size() && s_[lb + 1] == '\n' ? "\r\n" : "\r";
+        obj.Layout.FinalLineBreak = s_.substr(end) == obj.Layout.LineBreak;
         return obj;
     }
 
@@ -148,9 +238,37 @@ private:
         return negative ? static_cast<int64_t>(0 - v) : static_cast<int64_t>(v);
     }
 
-    // A string: quoted runs and #nnn codes, joined by "+" across lines.
-    std::string String() {
+    // A string: quoted runs and #nnn codes, joined by "+" across lines. A code above 127
+    // makes it a wide string (vkWideString); its quoted runs are then read as UTF-8.
+    void String(TDfmValue& v) {
         std::string out;
+        std::u16string wide;
+        bool isWide = false;
+        auto addQuoted = [&](size_t from, size_t to) {
+            std::string_view run = s_.substr(from, to - from);
+            for (size_t i = 0; i < run.size();) {
+                if (run[i] == '\'') {  // a doubled quote
+                    out += '\'';
+                    wide += u'\'';
+                    i += 2;
+                    continue;
+                }
+                uint32_t c = 0;
+                size_t n = DecodeUtf8(run, i, c);
+                if (n == 0) {  // not UTF-8: the byte stands for itself
+                    c = static_cast<unsigned char>(run[i]);
+                    n = 1;
+                }
+                out.append(run.substr(i, n));
+                if (c >= 0x10000) {
+                    wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                    wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                } else {
+                    wide += static_cast<char16_t>(c);
+                }
+                i += n;
+            }
+        };
         for (;;) {
             SkipBlanks();
             bool any = false;
@@ -158,19 +276,19 @@ private:
                 char c = Peek();
                 if (c == '\'') {
                     ++at_;
+                    size_t from = at_;
                     for (;;) {
                         if (AtEnd() || s_[at_] == '\n' || s_[at_] == '\r') Fail("Unterminated string");
                         char d = s_[at_++];
                         if (d == '\'') {
                             if (Peek() == '\'') {
-                                out += '\'';
                                 ++at_;
                                 continue;
                             }
                             break;
                         }
-                        out += d;
                     }
+                    addQuoted(from, at_ - 1);
                     any = true;
                 } else if (c == '#') {
                     ++at_;
@@ -190,16 +308,31 @@ private:
                             ++digits;
                         }
                     }
-                    if (!digits || v > 255) Fail("Invalid string constant");
+                    if (!digits || v > 0xFFFF) Fail("Invalid string constant");
+                    if (v > 127) isWide = true;
                     out += static_cast<char>(v);
+                    wide += static_cast<char16_t>(v);
                     any = true;
                 } else {
                     break;
                 }
             }
             if (!any) Fail("String expected");
+            size_t end = at_;
+            int line = line_;
             SkipBlanks();
-            if (Peek() != '+') return out;
+            if (Peek() != '+') {
+                at_ = end;
+                line_ = line;
+                if (isWide) {
+                    v.Kind = TDfmValue::vkWideString;
+                    v.Text = WideToUtf8(wide);
+                } else {
+                    v.Kind = TDfmValue::vkString;
+                    v.Text = std::move(out);
+                }
+                return;
+            }
             ++at_;
         }
     }
@@ -209,10 +342,16 @@ private:
         SkipBlanks();
         TDfmValue v;
         v.Line = line_;
+        const size_t start = at_;
+        ValueBody(v, depth);
+        v.Spelling = std::string(s_.substr(start, at_ - start));
+        return v;
+    }
+
+    void ValueBody(TDfmValue& v, int depth) {
         char c = Peek();
         if (c == '\'' || c == '#') {
-            v.Kind = TDfmValue::vkString;
-            v.Text = String();
+            String(v);
         } else if (c == '[') {
             ++at_;
             v.Kind = TDfmValue::vkSet;
@@ -287,12 +426,17 @@ private:
         } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
             Number(v);
         } else if (IdentStart(c)) {
+            // An identifier, or a reference to a component of another root ("Frame1.Button1").
             v.Kind = TDfmValue::vkIdent;
             v.Text = Ident();
+            while (Peek() == '.' && at_ + 1 < s_.size() && IdentStart(s_[at_ + 1])) {
+                ++at_;
+                v.Text += '.';
+                v.Text += Ident();
+            }
         } else {
             Fail("Property value expected");
         }
-        return v;
     }
 
     void Number(TDfmValue& v) {
@@ -305,6 +449,12 @@ private:
             size_t e = end;
             while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
             if (e < s_.size() && (s_[e] == '.' || s_[e] == 'e' || s_[e] == 'E')) isFloat = true;
+        }
+        if (!isFloat && !hex) {
+            size_t e = end;
+            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+            if (e < s_.size() && std::strchr("sSdDcC", s_[e]) && s_[e] && (e + 1 >= s_.size() || !IdentChar(s_[e + 1])))
+                isFloat = true;  // "2s": a single, date or currency written without a point
         }
         if (!isFloat) {
             v.Kind = TDfmValue::vkInteger;
@@ -330,6 +480,11 @@ private:
         v.Text = std::string(s_.substr(start, e - start));
         if (!TryStrToFloat(v.Text, v.Float) || !std::isfinite(v.Float)) Fail("Number expected");
         at_ = e;
+        if (!AtEnd() && std::strchr("sSdDcC", s_[at_]) && (at_ + 1 >= s_.size() || !IdentChar(s_[at_ + 1]))) {
+            v.FloatType = static_cast<char>(std::tolower(static_cast<unsigned char>(s_[at_])));
+            ++at_;
+            if (v.FloatType == 'c') v.Float /= 10000;  // the number written is the value times 10000
+        }
     }
 
     TDfmProperty Property(int depth) {
@@ -344,7 +499,10 @@ private:
             p.Name += Ident();
         }
         Expect('=');
+        // The spelling runs from after "= ": a long string starts on a line of its own.
+        size_t from = at_ < s_.size() && s_[at_] == ' ' ? at_ + 1 : at_;
         p.Value.push_back(Value(depth + 1));
+        p.Value.back().Spelling = std::string(s_.substr(from, at_ - from));
         return p;
     }
 
@@ -371,6 +529,7 @@ private:
         } else {
             obj.ClassName = first;
         }
+        obj.ChildPosTight = Peek() == '[';
         SkipBlanks();
         if (Peek() == '[') {
             ++at_;
@@ -414,23 +573,28 @@ class TTextWriter {
 public:
     std::string Out;
 
+    explicit TTextWriter(const TDfmLayout& layout) : lb_(layout.LineBreak) {}
+
     void Object(const TDfmObject& obj, int level) {
         Indent(level);
         Out += obj.Kind == okInherited ? "inherited " : obj.Kind == okInline ? "inline " : "object ";
         if (!obj.Name.empty()) Out += obj.Name + ": ";
         Out += obj.ClassName;
-        if (obj.ChildPos) Out += " [" + IntToStr(*obj.ChildPos) + "]";
-        Out += "\r\n";
+        if (obj.ChildPos) Out += (obj.ChildPosTight ? "[" : " [") + IntToStr(*obj.ChildPos) + "]";
+        Out += lb_;
         for (const TDfmProperty& p : obj.Properties) Property(p, level + 1);
         for (const TDfmObject& child : obj.Children) Object(child, level + 1);
         Indent(level);
-        Out += "end\r\n";
+        Out += "end";
+        Out += lb_;
     }
 
 private:
+    std::string lb_;
+
     void Indent(int level) { Out.append(static_cast<size_t>(level) * 2, ' '); }
     void NewLine(int level) {
-        Out += "\r\n";
+        Out += lb_;
         Indent(level);
     }
 
@@ -438,15 +602,28 @@ private:
         Indent(level);
         Out += p.Name + " = ";
         Value(p.Val(), level);
-        Out += "\r\n";
+        Out += lb_;
     }
 
     void Value(const TDfmValue& v, int level) {
+        if (!v.Spelling.empty()) {
+            Out += v.Spelling;
+            return;
+        }
         switch (v.Kind) {
             case TDfmValue::vkInteger: Out += IntToStr(v.Integer); break;
-            case TDfmValue::vkFloat: Out += v.Text.empty() ? FloatToStr(v.Float) : v.Text; break;
+            case TDfmValue::vkFloat:
+                Out += v.Text.empty() ? FloatToStr(v.FloatType == 'c' ? v.Float * 10000 : v.Float) : v.Text;
+                if (v.FloatType) Out += v.FloatType;
+                break;
             case TDfmValue::vkIdent: Out += v.Text; break;
             case TDfmValue::vkString: String(v.Text, level + 1); break;
+            case TDfmValue::vkWideString:
+            case TDfmValue::vkUtf8String: {
+                std::u16string units = Utf8ToWide(v.Text);
+                String(std::vector<uint32_t>(units.begin(), units.end()), true, level + 1);
+                break;
+            }
             case TDfmValue::vkSet:
                 Out += '[';
                 for (size_t i = 0; i < v.Elements.size(); ++i) {
@@ -494,25 +671,32 @@ private:
     // Printable runs in quotes, control characters and quotes as #n; after 64
     // characters a " +" continues on the next line. A long string starts on a line
     // of its own.
+    // A wide string the same way, its units outside printable ASCII as #n.
     void String(const std::string& s, int level) {
+        String(std::vector<uint32_t>(reinterpret_cast<const unsigned char*>(s.data()),
+                                     reinterpret_cast<const unsigned char*>(s.data()) + s.size()),
+               false, level);
+    }
+    void String(const std::vector<uint32_t>& s, bool wide, int level) {
         const size_t n = s.size();
         if (n == 0) {
             Out += "''";
             return;
         }
+        auto printable = [&](uint32_t c) { return c >= ' ' && c != '\'' && (!wide || c < 127); };
         if (n > LineLength) NewLine(level);
         size_t i = 0, k = 0;
         while (i < n) {
             bool lineBreak = false;
-            auto c = static_cast<unsigned char>(s[i]);
-            if (c >= ' ' && c != '\'') {
+            uint32_t c = s[i];
+            if (printable(c)) {
                 size_t j = i;
                 do {
                     ++i;
-                } while (i < n && static_cast<unsigned char>(s[i]) >= ' ' && s[i] != '\'' && i - k < LineLength);
+                } while (i < n && printable(s[i]) && i - k < LineLength);
                 if (i - k >= LineLength) lineBreak = true;
                 Out += '\'';
-                Out.append(s, j, i - j);
+                for (size_t x = j; x < i; ++x) Out += static_cast<char>(s[x]);
                 Out += '\'';
             } else {
                 Out += '#';
@@ -532,8 +716,9 @@ private:
 }  // namespace
 
 std::string WriteTextForm(const TDfmObject& object) {
-    TTextWriter w;
+    TTextWriter w(object.Layout);
     w.Object(object, 0);
+    if (!object.Layout.FinalLineBreak) w.Out.resize(w.Out.size() - object.Layout.LineBreak.size());
     return w.Out;
 }
 
@@ -670,8 +855,12 @@ private:
             case TDfmValue::vkList: return "a list";
             case TDfmValue::vkCollection: return "a collection";
             case TDfmValue::vkBinary: return "binary data";
+            case TDfmValue::vkWideString: case TDfmValue::vkUtf8String: return "a wide string";
         }
         return "a value";
+    }
+    static bool IsString(const TDfmValue& v) {
+        return v.Kind == TDfmValue::vkString || v.Kind == TDfmValue::vkWideString || v.Kind == TDfmValue::vkUtf8String;
     }
     [[noreturn]] static void WrongValue(const TDfmValue& v) {
         throw EPropertyConvertError(std::string("Invalid property value: ") + KindName(v));
@@ -684,7 +873,7 @@ private:
             strings->BeginUpdate();
             strings->Clear();
             for (const TDfmValue& item : v.Items) {
-                if (item.Kind != TDfmValue::vkString) {
+                if (!IsString(item)) {
                     strings->EndUpdate();
                     WrongValue(item);
                 }
@@ -745,7 +934,7 @@ private:
                     WrongValue(v);
                 return;
             case tkString:
-                if (v.Kind != TDfmValue::vkString) WrongValue(v);
+                if (!IsString(v)) WrongValue(v);
                 SetStrProp(&obj, prop, v.Text);
                 return;
             case tkClass:

@@ -64,13 +64,24 @@ struct TDfmItem {
 };
 
 struct TDfmValue {
-    enum TKind { vkInteger, vkFloat, vkString, vkIdent, vkSet, vkList, vkCollection, vkBinary };
+    // vkString: 8-bit bytes; vkWideString: a string with characters beyond the byte
+    // range (text: a #nnn code above 127), held as UTF-8, UTF-16 in binary;
+    // vkUtf8String: a UTF-8 string of a binary form (text spells it as a wide string).
+    // vkIdent covers False, True and nil too. vkFloat is an extended float unless
+    // FloatType says 's' (single), 'c' (currency: the number written is the value times
+    // 10000, as stored) or 'd' (date).
+    enum TKind { vkInteger, vkFloat, vkString, vkIdent, vkSet, vkList, vkCollection, vkBinary, vkWideString, vkUtf8String };
     TKind Kind = vkInteger;
     int64_t Integer = 0;
     double Float = 0;
-    // vkString: the bytes; vkIdent: the identifier; vkBinary: the bytes; vkFloat: the
-    // number as written (written back as it was).
+    char FloatType = 0;
+    // vkString/vkWideString/vkUtf8String: the characters; vkIdent: the identifier;
+    // vkBinary: the bytes; vkFloat: the number as written (written back as it was).
     std::string Text;
+    // The value exactly as a text form spelled it (line breaks, quoting, splits); the
+    // text writer writes it back as is while it is set. Whoever changes a value read
+    // from text clears it (the factories below leave it empty).
+    std::string Spelling;
     std::vector<std::string> Elements;  // vkSet
     std::vector<TDfmValue> Items;       // vkList
     std::vector<TDfmItem> Collection;   // vkCollection
@@ -84,14 +95,23 @@ struct TDfmValue {
 
 enum TDfmObjectKind { okObject, okInherited, okInline };
 
+// How a text form was laid out, kept on the outermost object so that writing it back
+// gives the same bytes: the line break and whether the last "end" has one.
+struct TDfmLayout {
+    std::string LineBreak = "\r\n";
+    bool FinalLineBreak = true;
+};
+
 struct TDfmObject {
     TDfmObjectKind Kind = okObject;
     std::string Name;
     std::string ClassName;
     std::optional<int64_t> ChildPos;  // "object Name: TClass [n]"
+    bool ChildPosTight = false;       // written "TClass[n]", without the blank
     std::vector<TDfmProperty> Properties;
     std::vector<TDfmObject> Children;
     int Line = 0;
+    TDfmLayout Layout;  // the outermost object's only
 
     // The property of that name (letter case ignored), or nullptr.
     const TDfmProperty* Find(std::string_view name) const;
@@ -99,10 +119,17 @@ struct TDfmObject {
 
 // ---- text --------------------------------------------------------------------------------
 
+// The characters of a wide string: UTF-16 code units to UTF-8 and back. A unit that
+// pairs with no other (a lone surrogate) gets the three-byte form of its number, so
+// that every sequence of units comes back unchanged.
+std::string WideToUtf8(std::u16string_view units);
+std::u16string Utf8ToWide(std::string_view text);
+
 // Parses one object of text. `source` names the text in errors (a file or resource name).
 TDfmObject ParseTextForm(std::string_view text, const std::string& source);
-// The IDE's layout: two blanks per level, CR LF line ends, strings in quotes with
-// control characters and quotes as #nn, split at 64 characters with " +".
+// The IDE's layout: two blanks per level, CR LF line ends (or those of object.Layout),
+// strings in quotes with control characters and quotes as #nn, split at 64 characters
+// with " +"; values read from text keep their spelling.
 std::string WriteTextForm(const TDfmObject& object);
 
 // ---- components --------------------------------------------------------------------------

@@ -21,6 +21,7 @@ for target in "${targets[@]}"; do
   case $target in
     fuzz_pasparser) seeds=(examples) ;;
     fuzz_regfile) seeds=(tests/data/reg) ;;
+    fuzz_binaryform) seeds=(tests/data/dfm/binary) ;;
   esac
   # Crash files land in the build folder, never in the work tree.
   if ! "$build/bin/$target" -max_total_time="$seconds" -rss_limit_mb=4096 -print_final_stats=1 \

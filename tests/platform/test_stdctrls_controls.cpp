@@ -110,6 +110,25 @@ TEST(EditKeyPress, ClipboardKeysCutAndPasteWithinMaxLength) {
     EXPECT_EQ(edit.Text(), "worldhel");
 }
 
+TEST(Memo, EmptyLinesSurviveEveryWayOfFillingTheLines) {
+    const std::vector<std::string> lines = {"a", "", "b", ""};
+    TMemo added(nullptr);
+    for (const std::string& l : lines) added.Lines().Add(l);
+    TMemo assigned(nullptr);
+    rtl::TStringList list;
+    for (const std::string& l : lines) list.Add(l);
+    assigned.SetLines(list);
+    TMemo text(nullptr);
+    text.Lines().SetText("a\r\n\r\nb\r\n\r\n");
+    for (TMemo* memo : {&added, &assigned, &text}) {
+        ASSERT_EQ(memo->Lines().Count(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(memo->Lines().Strings(i), lines[static_cast<size_t>(i)]) << i;
+    }
+    TMemo single(nullptr);
+    single.Lines().Add("");
+    EXPECT_EQ(single.Lines().Count(), 1);
+}
+
 TEST(Memo, LinesAndTextAreOneValue) {
     TMemo memo(nullptr);
     memo.Lines().Add("one");

@@ -374,7 +374,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"MissingEnd", "object F: TFormStripe\n  Caption = 'x'\n", 3, "'end' expected"},
         MalformedCase{"TrailingText", "object F: TFormStripe\nend\nend\n", 3, "End of file expected"},
         MalformedCase{"UnterminatedString", "object F: TFormStripe\n  Caption = 'abc\nend\n", 2, "Unterminated string"},
-        MalformedCase{"BadCharCode", "object F: TFormStripe\n  Caption = #300\nend\n", 2, "Invalid string constant"},
+        MalformedCase{"BadCharCode", "object F: TFormStripe\n  Caption = #70000\nend\n", 2, "Invalid string constant"},
         MalformedCase{"DanglingPlus", "object F: TFormStripe\n  Caption = 'a' +\nend\n", 3, "String expected"},
         MalformedCase{"OddBinary", "object F: TFormStripe\n  Data = {ABC}\nend\n", 2, "Invalid binary value"},
         MalformedCase{"IntegerOverflow", "object F: TFormStripe\n  Tag = 99999999999999999999\nend\n", 2,

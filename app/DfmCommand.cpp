@@ -1,0 +1,148 @@
+// fernhold dfm: form files converted between the IDE's text and binary forms, or shown
+// as their component tree.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <system_error>
+
+#include "app/Cli.h"
+#include "platform/BinaryForms.h"
+#include "platform/Streaming.h"
+#include "platform/SysUtils.h"
+
+namespace app {
+
+namespace {
+
+// Form files are read whole; one larger than this is no form.
+constexpr std::uintmax_t kMaxFormSize = 256u << 20;
+
+std::string ReadForm(const std::string& file) {
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) throw UsageError{"cannot read " + file + ": it is a folder"};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw UsageError{"cannot read " + file + ": " + std::strerror(errno)};
+    std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (!error && size > kMaxFormSize) throw UsageError{file + " is too large for a form file"};
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw UsageError{"cannot read " + file};
+    return bytes;
+}
+
+rtl::TDfmObject ParseForm(const std::string& file) {
+    std::string bytes = ReadForm(file);
+    try {
+        return rtl::ParseFormFile(bytes, file);
+    } catch (const rtl::Exception& e) {
+        throw UsageError{e.Message()};  // names the file and the line or offset
+    }
+}
+
+// One line per value, as the text form spells it (lists, collections and binary data on
+// one line each: "(3 items)", "<2 items>", "{16 bytes}").
+std::string Shown(const rtl::TDfmValue& v) {
+    switch (v.Kind) {
+        case rtl::TDfmValue::vkList: return "(" + std::to_string(v.Items.size()) + " items)";
+        case rtl::TDfmValue::vkCollection: return "<" + std::to_string(v.Collection.size()) + " items>";
+        case rtl::TDfmValue::vkBinary: return "{" + std::to_string(v.Text.size()) + " bytes}";
+        default: {
+            rtl::TDfmValue plain = v;
+            plain.Spelling.clear();  // a split string on one line
+            rtl::TDfmObject o;
+            o.ClassName = "T";
+            o.Layout.LineBreak = "\n";
+            o.Properties.push_back({"P", {plain}, 0});
+            std::string text = rtl::WriteTextForm(o);  // "object T\n  P = ...\nend\n"
+            text = text.substr(text.find(" = ") + 3);
+            text.resize(text.size() - 5);
+            size_t first = text.find_first_not_of("\n ");  // a long string starts on a line of its own
+            text.erase(0, first == std::string::npos ? 0 : first);
+            std::string line;
+            for (size_t i = 0; i < text.size(); ++i) {
+                if (text.compare(i, 3, " +\n") == 0) {  // the writer's splits joined again
+                    i += 3;
+                    while (i < text.size() && text[i] == ' ') ++i;
+                    line += " + ";
+                    --i;
+                    continue;
+                }
+                line += text[i];
+            }
+            return line;
+        }
+    }
+}
+
+void ShowObject(const rtl::TDfmObject& o, int level, std::string& out) {
+    std::string indent(static_cast<size_t>(level) * 2, ' ');
+    out += indent + (o.Name.empty() ? "(unnamed)" : o.Name) + ": " + o.ClassName;
+    if (o.Kind == rtl::okInherited) out += " (inherited)";
+    if (o.Kind == rtl::okInline) out += " (inline)";
+    if (o.ChildPos) out += " [" + std::to_string(*o.ChildPos) + "]";
+    out += "\n";
+    for (const rtl::TDfmProperty& p : o.Properties) out += indent + "  . " + p.Name + " = " + Shown(p.Val()) + "\n";
+    for (const rtl::TDfmObject& c : o.Children) ShowObject(c, level + 1, out);
+}
+
+int RunDfm(const Args& args) {
+    const std::vector<std::string>& pos = args.Positional();
+    if (pos.empty()) throw UsageError{"missing sub-command: convert or show"};
+    if (pos[0] == "show") {
+        args.ExpectPositional(2, 2);
+        if (args.Value("to")) throw UsageError{"--to belongs to dfm convert"};
+        std::string out;
+        ShowObject(ParseForm(pos[1]), 0, out);
+        std::cout << out;
+        return std::cout.flush() ? ExitOk : ExitUsage;
+    }
+    if (pos[0] == "convert") {
+        args.ExpectPositional(3, 3);
+        std::optional<std::string> to = args.Value("to");
+        if (!to) throw UsageError{"dfm convert needs --to text or --to binary"};
+        if (*to != "text" && *to != "binary") throw UsageError{"--to wants text or binary, not '" + *to + "'"};
+        rtl::TDfmObject design = ParseForm(pos[1]);
+        std::string bytes;
+        try {
+            bytes = *to == "text" ? rtl::WriteTextForm(design) : rtl::WriteBinaryForm(design);
+        } catch (const rtl::Exception& e) {
+            throw UsageError{pos[1] + ": " + e.Message()};
+        }
+        try {
+            rtl::WriteFileAtomic(pos[2], bytes);
+        } catch (const rtl::Exception& e) {
+            throw UsageError{e.Message()};
+        }
+        return ExitOk;
+    }
+    throw UsageError{"unknown sub-command '" + pos[0] + "': convert or show"};
+}
+
+}  // namespace
+
+Command DfmCommand() {
+    return {"dfm",
+            "convert a form file between text and binary, or show its component tree",
+            "Usage: fernhold dfm convert --to text|binary IN OUT\n"
+            "       fernhold dfm show FILE\n"
+            "\n"
+            "convert reads the form file IN, in the IDE's text or binary form (a binary form\n"
+            "file with its resource header, or a bare TPF0 stream), and writes it to OUT in the\n"
+            "form --to names: text in the IDE's layout (a text form read keeps its line breaks\n"
+            "and spellings), binary with the resource header the IDE writes. OUT is replaced\n"
+            "only once it is written whole.\n"
+            "\n"
+            "show prints the component tree of FILE: each component as NAME: CLASS, indented\n"
+            "by its nesting, with its properties below it as \". NAME = VALUE\" (lists,\n"
+            "collections and binary data by their size).\n"
+            "\n"
+            "Exit status 2 when a file cannot be read or written or is no well-formed form\n"
+            "file; the message names the file and the line (text) or byte offset (binary).\n",
+            {"to"},
+            {},
+            RunDfm};
+}
+
+}  // namespace app

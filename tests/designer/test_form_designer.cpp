@@ -1,0 +1,247 @@
+// The headless IDE's form designer on the example notepad: form editors of the open
+// units, components, and the notifications and source edits of drop, rename and delete.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../headless/EditorsFixture.h"
+#include "headless/FormEditor.h"
+#include "ide/host/NotifierObject.h"
+#include "platform/StdCtrls.h"
+#include "platform/TypInfo.h"
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+class TFormLog : public ota::TNotifierObject, public virtual ota::IOTAFormNotifier {
+public:
+    explicit TFormLog(Log& log) : log_(log) {}
+    void Modified() override { log_.push_back("form modified"); }
+    void FormActivated() override {}
+    void FormSaving() override { log_.push_back("saving"); }
+    void ComponentRenamed(ota::TOTAHandle h, const std::string& oldName, const std::string& newName) override {
+        log_.push_back("renamed '" + oldName + "' -> '" + newName + "'" + (h ? "" : " (no handle)"));
+    }
+
+protected:
+    bool GetInterface(const rtl::TGUID& iid, void** obj) override {
+        return rtl::QueryAs<ota::IOTAFormNotifier>(this, iid, obj) || ota::TNotifierObject::GetInterface(iid, obj);
+    }
+
+private:
+    Log& log_;
+};
+
+class TModuleLog : public ota::TNotifierObject, public virtual ota::IOTAModuleNotifier {
+public:
+    explicit TModuleLog(Log& log) : log_(log) {}
+    void Modified() override { log_.push_back("module modified"); }
+    bool CheckOverwrite() override { return true; }
+    void ModuleRenamed(const std::string&) override {}
+
+protected:
+    bool GetInterface(const rtl::TGUID& iid, void** obj) override {
+        return rtl::QueryAs<ota::IOTAModuleNotifier>(this, iid, obj) || ota::TNotifierObject::GetInterface(iid, obj);
+    }
+
+private:
+    Log& log_;
+};
+
+class DesignerTest : public EditorsTest {
+protected:
+    DesignerTest() {
+        for (const auto& e : fs::directory_iterator(std::string(FH_SOURCE_DIR) + "/examples/Notepad"))
+            fs::copy_file(e.path(), fs::path(folder_.Path()) / e.path().filename());
+        Modules().Open(folder_.Path() + "/Notepad.dpr");
+        main_ = Modules().Find(folder_.Path() + "/Main.pas");
+        form_ = dynamic_cast<headless::TFormEditor*>(main_->FormEditor().get());
+        form_->AddNotifier(rtl::IPtr<ota::IOTAFormNotifier>(new TFormLog(log_)));
+        main_->AddNotifier(rtl::IPtr<ota::IOTAModuleNotifier>(new TModuleLog(log_)));
+    }
+    rtl::TComponent* Handle(const std::string& name) {
+        auto c = form_->FindComponent(name);
+        return c ? c->GetComponentHandle() : nullptr;
+    }
+
+    headless::TModule* main_ = nullptr;
+    headless::TFormEditor* form_ = nullptr;
+    Log log_;
+};
+
+TEST_F(DesignerTest, OpeningTheProjectGivesFormEditorsWithTheDesignedComponents) {
+    ASSERT_NE(form_, nullptr);
+    ASSERT_EQ(form_->LoadError(), "");
+    rtl::IPtr<ota::IOTAComponent> root = form_->GetRootComponent();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->GetComponentType(), "TMainForm");
+    EXPECT_EQ(root->GetComponentHandle()->Name(), "MainForm");
+    const char* names[] = {"Panel1",   "Label1", "Edit1", "Button1", "Button2", "Memo1",
+                           "StatusBar1", "MainMenu1", "File1", "Open1", "Save1", "N1",
+                           "Exit1",    "Help1",  "About1", "OpenDialog1", "SaveDialog1"};
+    ASSERT_EQ(root->GetComponentCount(), 17);
+    for (int i = 0; i < 17; ++i) EXPECT_EQ(root->GetComponent(i)->GetComponentHandle()->Name(), names[i]);
+
+    struct {
+        const char* Name;
+        const char* Type;
+    } types[] = {{"button1", "TButton"}, {"StatusBar1", "TStatusBar"}, {"Exit1", "TMenuItem"},
+                 {"Memo1", "TMemo"},     {"MainForm", "TMainForm"}};
+    for (const auto& t : types) {
+        auto c = form_->FindComponent(t.Name);
+        ASSERT_TRUE(c) << t.Name;
+        EXPECT_EQ(c->GetComponentType(), t.Type);
+    }
+    EXPECT_FALSE(form_->FindComponent("NoSuchThing"));
+    // Values, references and nesting were applied to the live components.
+    EXPECT_EQ(rtl::GetStrProp(Handle("Button1"), "Caption"), "&Find");
+    EXPECT_EQ(rtl::GetObjectProp(Handle("Label1"), "FocusControl"), Handle("Edit1"));
+    EXPECT_EQ(dynamic_cast<vcl::TControl*>(Handle("Button1"))->Parent(), Handle("Panel1"));
+    // Every line of the design, the empty one in the middle too.
+    EXPECT_EQ(dynamic_cast<vcl::TMemo*>(Handle("Memo1"))->Lines().Text(),
+              "Welcome to the Fernhold example notepad.\r\n\r\nDon't forget to save your notes.\r\n");
+
+    rtl::IPtr<ota::IFormDesigner> designer;
+    rtl::IPtr<ota::INTAFormEditor> nta;
+    ASSERT_TRUE(rtl::Supports(main_->FormEditor(), nta));
+    designer = nta->GetFormDesigner();
+    ASSERT_TRUE(designer);
+    EXPECT_EQ(designer->UniqueName("Button"), "Button3");
+    EXPECT_EQ(designer->UniqueName("button"), "button3");
+    EXPECT_EQ(designer->UniqueName("btnButton"), "btnButton1");
+    EXPECT_EQ(designer->UniqueName("MainForm"), "MainForm1");
+
+    auto* about = dynamic_cast<headless::TFormEditor*>(Modules().Find(folder_.Path() + "/About.pas")->FormEditor().get());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->LoadError(), "");
+    EXPECT_TRUE(about->GetRootComponent());
+}
+
+TEST_F(DesignerTest, DropNamesAfterTheClassAndReportsRenamedThenModified) {
+    rtl::TComponent* b = form_->DropComponent("TButton", Handle("Panel1"));
+    EXPECT_EQ(b->Name(), "Button3");
+    EXPECT_EQ(log_, (Log{"renamed '' -> 'Button3'", "form modified", "module modified"}));
+    EXPECT_TRUE(form_->Modified());
+    EXPECT_TRUE(main_->Modified());
+    EXPECT_EQ(form_->Selection(), std::vector<rtl::TComponent*>{b});
+    EXPECT_EQ(dynamic_cast<vcl::TControl*>(b)->Parent(), Handle("Panel1"));
+    EXPECT_EQ(form_->FindComponent("Button3")->GetComponentType(), "TButton");
+    // A catalogue class and the numbering of each class on its own.
+    log_.clear();
+    EXPECT_EQ(form_->DropComponent("TBitBtn")->Name(), "BitBtn1");
+    EXPECT_EQ(form_->DropComponent("tbitbtn")->Name(), "BitBtn2");
+    EXPECT_EQ(form_->DropComponent("TButton")->Name(), "Button4");
+    EXPECT_EQ(log_.size(), 9u);
+    EXPECT_THROW(form_->DropComponent("TNoSuchClass"), rtl::Exception);
+    EXPECT_THROW(form_->DropComponent("TForm"), rtl::Exception);
+    EXPECT_EQ(log_.size(), 9u);
+}
+
+TEST_F(DesignerTest, RenameRenamesTheFieldAsOneUndoStep) {
+    headless::TSourceEditor& source = *main_->SourceEditor();
+    const std::string before = source.Text();
+    rtl::IPtr<ota::IOTAComponent> button = form_->FindComponent("Button1");
+    ASSERT_TRUE(button->SetPropByName("Name", "btnFind"));
+    EXPECT_EQ(log_, (Log{"renamed 'Button1' -> 'btnFind'", "form modified", "module modified"}));
+    EXPECT_EQ(button->GetComponentHandle()->Name(), "btnFind");
+    const std::string after = source.Text();
+    EXPECT_NE(after.find("    btnFind: TButton;"), std::string::npos);
+    EXPECT_EQ(after.find("Button1: TButton"), std::string::npos);
+    EXPECT_NE(after.find("procedure Button1Click(Sender: TObject);"), std::string::npos);  // handlers keep their names
+    EXPECT_TRUE(source.Undo());
+    EXPECT_EQ(source.Text(), before);
+
+    // A reference in the design follows the name (Label1.FocusControl = Edit1).
+    form_->RenameComponent(Handle("Edit1"), "edtFind");
+    EXPECT_EQ(form_->Design().Children[0].Children[0].Find("FocusControl")->Val().Text, "edtFind");
+
+    // Clashes and bad names raise and report nothing.
+    log_.clear();
+    EXPECT_THROW(button->SetPropByName("Name", "Memo1"), rtl::Exception);
+    EXPECT_THROW(button->SetPropByName("Name", "mainform"), rtl::Exception);
+    EXPECT_THROW(button->SetPropByName("Name", "1abc"), rtl::Exception);
+    EXPECT_TRUE(button->SetPropByName("Name", "btnFind"));  // the same name: nothing happens
+    EXPECT_EQ(log_, Log{});
+    EXPECT_FALSE(button->SetPropByName("NoSuchProperty", "1"));
+}
+
+TEST_F(DesignerTest, DeleteReportsRenamedToEmpty) {
+    rtl::TComponent* b2 = Handle("Button2");
+    form_->Select(b2, false);
+    form_->DeleteComponent(b2);
+    EXPECT_EQ(log_, (Log{"renamed 'Button2' -> ''", "form modified", "module modified"}));
+    EXPECT_FALSE(form_->FindComponent("Button2"));
+    EXPECT_TRUE(form_->Selection().empty());
+    // A container goes with what is nested in it, each reported.
+    log_.clear();
+    form_->DeleteComponent(Handle("Panel1"));
+    EXPECT_EQ(log_, (Log{"renamed 'Label1' -> ''", "renamed 'Edit1' -> ''", "renamed 'Button1' -> ''",
+                         "renamed 'Panel1' -> ''", "form modified", "module modified"}));
+    EXPECT_EQ(form_->GetRootComponent()->GetComponentCount(), 12);
+    // The freed name is the lowest free number again.
+    EXPECT_EQ(form_->DropComponent("TButton")->Name(), "Button1");
+}
+
+TEST_F(DesignerTest, SaveWritesTheFormBack) {
+    const std::string original = folder_.Read("Main.dfm");
+    form_->Save();
+    EXPECT_EQ(folder_.Read("Main.dfm"), original);  // an unchanged design gives the same bytes
+    EXPECT_EQ(log_, Log{"saving"});
+
+    form_->DropComponent("TButton", Handle("Panel1"));
+    form_->RenameComponent(Handle("Button1"), "btnFind");
+    ASSERT_TRUE(form_->FindComponent("Button3")->SetPropByName("Caption", "&Next"));
+    form_->Save();
+    EXPECT_FALSE(form_->Modified());
+    const std::string saved = folder_.Read("Main.dfm");
+    rtl::TDfmObject design = rtl::ParseTextForm(saved, "Main.dfm");
+    const rtl::TDfmObject& panel = design.Children[0];
+    ASSERT_EQ(panel.Children.size(), 5u);
+    EXPECT_EQ(panel.Children[2].Name, "btnFind");
+    EXPECT_EQ(panel.Children[2].Find("OnClick")->Val().Text, "Button1Click");
+    EXPECT_EQ(panel.Children[4].Name, "Button3");
+    EXPECT_EQ(panel.Children[4].ClassName, "TButton");
+    EXPECT_EQ(panel.Children[4].Find("Caption")->Val().Text, "&Next");
+}
+
+TEST(Designer, UnknownClassInAFormFileIsLoaded) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    folder.Write("Grid.pas", "unit Grid;\ninterface\ntype\n  TGridForm = class(TForm)\n    Grid1: TQzAdvGrid;\n  end;\nend.\n");
+    folder.Write("Grid.dfm",
+                 "object GridForm: TGridForm\n  Caption = 'Grid'\n  object Grid1: TQzAdvGrid\n    Rows = 7\n"
+                 "    Mode = gmFancy\n    OnPaint = Grid1Paint\n    Font.Style = [fsBold]\n  end\nend\n");
+    rtl::IPtr<headless::TModule> m = ide->Modules().Open(folder.Path() + "/Grid.pas");
+    auto* form = dynamic_cast<headless::TFormEditor*>(m->FormEditor().get());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->LoadError(), "");
+    auto grid = form->FindComponent("Grid1");
+    ASSERT_TRUE(grid);
+    EXPECT_EQ(grid->GetComponentType(), "TQzAdvGrid");
+    EXPECT_EQ(rtl::GetOrdProp(grid->GetComponentHandle(), "Rows"), 7);
+    EXPECT_EQ(rtl::GetPropText(grid->GetComponentHandle(), rtl::FindPropInfo(grid->GetComponentHandle(), "Mode")), "gmFancy");
+    // What the class cannot hold stays in the design and is written back.
+    form->Save();
+    EXPECT_EQ(folder.Read("Grid.dfm"), rtl::WriteTextForm(rtl::ParseTextForm(folder.Read("Grid.dfm"), "g")));
+    EXPECT_NE(folder.Read("Grid.dfm").find("Font.Style = [fsBold]"), std::string::npos);
+}
+
+TEST(Designer, AFormFileThatCannotBeReadLeavesAnEditorWithoutDesign) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    folder.Write("Bad.pas", "unit Bad;\ninterface\nend.\n");
+    folder.Write("Bad.dfm", "object BadForm: TBadForm\n  Caption = 'x\n");
+    rtl::IPtr<headless::TModule> m = ide->Modules().Open(folder.Path() + "/Bad.pas");
+    auto* form = dynamic_cast<headless::TFormEditor*>(m->FormEditor().get());
+    ASSERT_NE(form, nullptr);
+    EXPECT_NE(form->LoadError().find("Bad.dfm"), std::string::npos) << form->LoadError();
+    EXPECT_FALSE(form->GetRootComponent());
+    EXPECT_THROW(form->Save(), rtl::Exception);
+    EXPECT_EQ(folder.Read("Bad.dfm"), "object BadForm: TBadForm\n  Caption = 'x\n");  // never overwritten
+}
+
+}  // namespace
