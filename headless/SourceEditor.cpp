@@ -71,36 +71,12 @@ public:
     }
     ota::TOTABufferOffset GetPosition() override { return pos_; }
 
-    // A run of edits each through a writer of its own (the comment striper's deletions)
-    // reuses the memory of the writer before.
-    static void* operator new(size_t size) {
-        TSpare& spare = Spare();
-        if (spare.Block && spare.Size == size) return std::exchange(spare.Block, nullptr);
-        return ::operator new(size);
-    }
-    static void operator delete(void* block, size_t size) {
-        TSpare& spare = Spare();
-        if (spare.Block) return ::operator delete(block, size);
-        spare.Block = block;
-        spare.Size = size;
-    }
-
 protected:
     bool GetInterface(const rtl::TGUID& iid, void** obj) override {
         return rtl::QueryAs<ota::IOTAEditWriter>(this, iid, obj) || rtl::TInterfacedObject::GetInterface(iid, obj);
     }
 
 private:
-    struct TSpare {
-        void* Block = nullptr;
-        size_t Size = 0;
-        ~TSpare() { ::operator delete(Block, Size); }
-    };
-    static TSpare& Spare() {
-        thread_local TSpare spare;
-        return spare;
-    }
-
     void Check(ota::TOTABufferOffset offset) const {
         if (offset < pos_)
             throw rtl::Exception("Edit writer: offset " + rtl::IntToStr(offset) + " is behind the position " +
