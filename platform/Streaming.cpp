@@ -1,5 +1,9 @@
 #include "Streaming.h"
 
+#include <cerrno>
+#include <clocale>
+#include <locale.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -478,7 +482,15 @@ private:
         }
         v.Kind = TDfmValue::vkFloat;
         v.Text = std::string(s_.substr(start, e - start));
-        if (!TryStrToFloat(v.Text, v.Float) || !std::isfinite(v.Float)) Fail("Number expected");
+        if (!TryStrToFloat(v.Text, v.Float)) {
+            // Beyond a double's range but within an extended's (the binary form's floats):
+            // the spelling is kept exactly and the double is its nearest value.
+            static const locale_t c = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+            errno = 0;
+            long double wide = strtold_l(v.Text.c_str(), nullptr, c);
+            if (errno == ERANGE && std::isinf(wide)) Fail("Number expected");
+            v.Float = static_cast<double>(wide);
+        }
         at_ = e;
         if (!AtEnd() && std::strchr("sSdDcC", s_[at_]) && (at_ + 1 >= s_.size() || !IdentChar(s_[at_ + 1]))) {
             v.FloatType = static_cast<char>(std::tolower(static_cast<unsigned char>(s_[at_])));

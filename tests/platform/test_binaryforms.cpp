@@ -223,3 +223,22 @@ TEST(BinaryForms, WhatAStreamCannotHoldIsAWriteError) {
     d.Properties[0].Value[0].Text = "abc";
     EXPECT_THROW(WriteBinaryStream(d), EWriteError);
 }
+
+namespace {
+
+// Extended values a double cannot hold read from text too (the fuzz target found one the
+// binary reader accepted and the text reader refused).
+TEST(BinaryFormsText, ExtendedValuesBeyondADoublesRangeRoundTrip) {
+    const std::string text =
+        "object A: TA\r\n"
+        "  Tiny = 9.1680193377742358284E-2487\r\n"
+        "  Huge = 1.189731495357231765E4932\r\n"
+        "end\r\n";
+    rtl::TDfmObject design = rtl::ParseTextForm(text, "a.dfm");
+    EXPECT_EQ(rtl::WriteTextForm(design), text);
+    std::string stream = rtl::WriteBinaryStream(design);
+    EXPECT_EQ(rtl::WriteTextForm(rtl::ParseBinaryForm(stream, "a.bin")), text);
+    EXPECT_THROW(rtl::ParseTextForm("object A: TA\r\n  Over = 1E99999\r\nend\r\n", "b.dfm"), rtl::Exception);
+}
+
+}  // namespace
