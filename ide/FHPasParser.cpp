@@ -414,50 +414,23 @@ void TFHPasParser::Next() {
     }
 }
 
-void TFHPasParser::NextNoComments() {
-    for (;;) {
-        Next();
-        switch (FToken.FKind) {
-            case pkParenStarComment:
-            case pkBraceComment:
-            case pkLineComment:
-            case pkCommentLineBreak:
-                continue;
-            default:
-                return;
-        }
-    }
+namespace {
+
+bool IsCommentPiece(TPasTokenKind k) {
+    return k == pkParenStarComment || k == pkBraceComment || k == pkLineComment || k == pkCommentLineBreak;
+}
+bool IsBlank(TPasTokenKind k) { return k == pkLineBreak || k == pkCommentLineBreak || k == pkSpace; }
+bool IsJunk(TPasTokenKind k) { return IsCommentPiece(k) || IsBlank(k); }
+
+}  // namespace
+
+void TFHPasParser::NextSkipping(bool (*skip)(TPasTokenKind)) {
+    do Next();
+    while (skip(FToken.FKind));
 }
 
-void TFHPasParser::NextNoJunk() {
-    for (;;) {
-        Next();
-        switch (FToken.FKind) {
-            case pkParenStarComment:
-            case pkBraceComment:
-            case pkLineComment:
-            case pkCommentLineBreak:
-            case pkLineBreak:
-            case pkSpace:
-                continue;
-            default:
-                return;
-        }
-    }
-}
-
-void TFHPasParser::NextNoSpace() {
-    for (;;) {
-        Next();
-        switch (FToken.FKind) {
-            case pkLineBreak:
-            case pkCommentLineBreak:
-            case pkSpace:
-                continue;
-            default:
-                return;
-        }
-    }
-}
+void TFHPasParser::NextNoComments() { NextSkipping(IsCommentPiece); }
+void TFHPasParser::NextNoJunk() { NextSkipping(IsJunk); }
+void TFHPasParser::NextNoSpace() { NextSkipping(IsBlank); }
 
 }  // namespace fh

@@ -113,6 +113,8 @@ public:
 private:
     enum class TScanState : std::uint8_t { Normal, InParenStarComment, InBraceComment, InLineComment };
 
+    // Next until `skip` lets the token through (the end of the text always does).
+    void NextSkipping(bool (*skip)(TPasTokenKind));
     void ScanComment(std::int32_t from);
     void ScanLineBreak(TPasTokenKind kind);
     void Finish(TPasTokenKind kind, std::int32_t end);
