@@ -8,6 +8,7 @@
 #include "headless/PascalScanner.h"
 #include "headless/ProjectFiles.h"
 #include "headless/SourceEditor.h"
+#include "platform/BinaryForms.h"
 #include "platform/ActnList.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
@@ -128,12 +129,11 @@ rtl::TDfmValue DesignValue(rtl::TObject* obj, const rtl::TPropInfo& p) {
 TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&module), fileName_(std::move(fileName)) {
     try {
         std::string bytes = ReadFileBytes(fileName_);
-        if (!bytes.empty() && (static_cast<unsigned char>(bytes[0]) == 0xFF || bytes.rfind("TPF0", 0) == 0)) {
-            // Binary form files: read once the platform reads them (another part of the IDE).
-            binary_ = true;
-            throw rtl::Exception(fileName_ + ": binary form files are not read yet");
-        }
-        design_ = rtl::ParseTextForm(bytes, fileName_);
+        // Saved back in the form it was read: text, or binary with or without the resource
+        // header the IDE writes.
+        binary_ = rtl::IsBinaryForm(bytes);
+        bareStream_ = binary_ && bytes.rfind("TPF0", 0) == 0;
+        design_ = rtl::ParseFormFile(bytes, fileName_);
         TComponentCatalogue::Standard().PrepareDesign(design_);
         root_ = new vcl::TForm(nullptr);
         root_->SetDesigning(true);
@@ -420,9 +420,8 @@ bool TFormEditor::SetProperty(rtl::TComponent* component, const std::string& nam
 }
 
 std::string TFormEditor::WriteForm() const {
-    // Binary form files are written here once the platform can write them.
-    if (binary_) throw rtl::Exception(fileName_ + ": binary form files cannot be written yet");
-    return rtl::WriteTextForm(design_);
+    if (!binary_) return rtl::WriteTextForm(design_);
+    return bareStream_ ? rtl::WriteBinaryStream(design_) : rtl::WriteBinaryForm(design_);
 }
 
 void TFormEditor::Save() {

@@ -116,6 +116,7 @@ private:
     std::string fileName_;
     bool modified_ = false;
     bool binary_ = false;
+    bool bareStream_ = false;  // binary without the resource header
     std::string loadError_;
     rtl::TDfmObject design_;
     vcl::TForm* root_ = nullptr;

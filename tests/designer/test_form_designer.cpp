@@ -7,6 +7,7 @@
 
 #include "../headless/EditorsFixture.h"
 #include "headless/FormEditor.h"
+#include "platform/BinaryForms.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
@@ -242,6 +243,32 @@ TEST(Designer, AFormFileThatCannotBeReadLeavesAnEditorWithoutDesign) {
     EXPECT_FALSE(form->GetRootComponent());
     EXPECT_THROW(form->Save(), rtl::Exception);
     EXPECT_EQ(folder.Read("Bad.dfm"), "object BadForm: TBadForm\n  Caption = 'x\n");  // never overwritten
+}
+
+TEST(Designer, ABinaryFormFileIsEditedAndSavedBinaryAgain) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    folder.Write("Dlg.pas", "unit Dlg;\ninterface\ntype\n  TDlgForm = class(TForm)\n    Button1: TButton;\n  end;\nend.\n");
+    const std::string text = "object DlgForm: TDlgForm\r\n  Caption = 'Dialog'\r\n  object Button1: TButton\r\n"
+                             "    Left = 8\r\n  end\r\nend\r\n";
+    for (bool header : {true, false}) {
+        rtl::TDfmObject design = rtl::ParseTextForm(text, "Dlg.txt");
+        folder.Write("Dlg.dfm", header ? rtl::WriteBinaryForm(design) : rtl::WriteBinaryStream(design));
+        rtl::IPtr<headless::TModule> m = ide->Modules().Open(folder.Path() + "/Dlg.pas");
+        auto* form = dynamic_cast<headless::TFormEditor*>(m->FormEditor().get());
+        ASSERT_NE(form, nullptr);
+        ASSERT_EQ(form->LoadError(), "") << header;
+        EXPECT_TRUE(form->Binary());
+        ASSERT_TRUE(form->FindComponent("Button1"));
+        form->RenameComponent(form->FindComponent("Button1")->GetComponentHandle(), "btnOK");
+        form->Save();
+        const std::string saved = folder.Read("Dlg.dfm");
+        EXPECT_TRUE(rtl::IsBinaryForm(saved));
+        EXPECT_EQ(static_cast<unsigned char>(saved[0]) == 0xFF, header);  // in the form it was read
+        EXPECT_EQ(rtl::ParseFormFile(saved, "Dlg.dfm").Children.at(0).Name, "btnOK");
+        ide->Modules().CloseAll();
+    }
 }
 
 }  // namespace
