@@ -1,0 +1,134 @@
+#include "experts/forms/FHPrefixTable.h"
+
+#include <functional>
+
+#include "framework/FHExpert.h"
+#include "platform/Registry.h"
+
+namespace fh {
+
+EPrefixFileError::~EPrefixFileError() = default;
+
+namespace {
+
+constexpr std::string_view FileHeader = "; Fernhold prefix define file";
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
+bool IsClassName(std::string_view name) {
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    if (name.empty() || !letter(name[0])) return false;
+    for (char c : name)
+        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    return true;
+}
+
+// The store's batch, so that a save either lands whole or not at all. Without a store
+// the accessor itself raises its error.
+void InStoreBatch(const std::function<void()>& changes) {
+    if (vcl::TRegistryStore* store = vcl::RegistryStore())
+        store->Batch(changes);
+    else
+        changes();
+}
+
+[[noreturn]] void BadLine(const std::string& fileName, int line, const std::string& reason) {
+    throw EPrefixFileError(rtl::Format("%s(%d): %s", {fileName, line, reason}));
+}
+
+}  // namespace
+
+std::string LookupPrefix(const rtl::TStrings& table, std::string_view className) {
+    for (int i = 0, n = table.Count(); i < n; ++i) {
+        std::string line = table.Strings(i);
+        size_t eq = line.find('=');
+        if (eq != std::string::npos && rtl::SameText(std::string_view(line).substr(0, eq), className))
+            return line.substr(eq + 1);
+    }
+    return {};
+}
+
+void SetPrefix(rtl::TStrings& table, const std::string& className, const std::string& prefix) {
+    std::string line = rtl::Format("%s=%s", {className, prefix});
+    int at = table.IndexOfName(className);
+    if (at >= 0)
+        table.Put(at, line);
+    else
+        table.Add(line);
+}
+
+void LoadPrefixTable(rtl::TStrings& table) {
+    rtl::TStringList lines;
+    vcl::TRegIniFile ini(SettingsRootKey());
+    if (ini.OpenKeyReadOnly(PrefixTableSection)) {
+        rtl::TStringList names;
+        ini.GetValueNames(&names);
+        for (int i = 0; i < names.Count(); ++i) {
+            const std::string name = names.Strings(i);
+            if (name.empty() || name.find('=') != std::string::npos) continue;
+            vcl::TRegDataType type = ini.GetDataType(name);
+            if (type != vcl::rdString && type != vcl::rdExpandString) continue;
+            lines.Add(rtl::Format("%s=%s", {name, ini.ReadString(name)}));
+        }
+    }
+    table.Assign(lines);
+}
+
+void SavePrefixTable(const rtl::TStrings& table) {
+    InStoreBatch([&] {
+        vcl::TRegIniFile ini(SettingsRootKey());
+        if (!ini.OpenKey(PrefixTableSection, true))
+            throw rtl::ERegistryException(rtl::Format("Failed to create key %s", {PrefixTableSection}));
+        // The stored values are rewritten in table order, so that the next load gives the
+        // lines back in the same order and a class whose line is gone loses its value.
+        rtl::TStringList stored;
+        ini.GetValueNames(&stored);
+        for (int i = 0; i < stored.Count(); ++i) ini.DeleteValue(stored.Strings(i));
+        for (int i = 0; i < table.Count(); ++i) {
+            const std::string name = table.Names(i);
+            // The first line of a class is the one that counts.
+            if (name.empty() || table.IndexOfName(name) != i) continue;
+            ini.WriteString(name, table.ValueFromIndex(i));
+        }
+    });
+}
+
+void DefinePrefix(const std::string& className, const std::string& prefix, rtl::TStrings& prefixTable,
+                  rtl::TStrings& prefixes) {
+    vcl::TRegIniFile ini(SettingsRootKey());
+    ini.WriteString(PrefixTableSection, className, prefix);
+    SetPrefix(prefixTable, className, prefix);
+    if (&prefixes != &prefixTable) SetPrefix(prefixes, className, prefix);
+}
+
+void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName) {
+    rtl::TStringList lines;
+    lines.Add(std::string(FileHeader));
+    for (int i = 0; i < table.Count(); ++i) {
+        const std::string line = table.Strings(i);
+        if (line.find('=') == std::string::npos || !IsClassName(table.Names(i)))
+            BadLine(fileName, i + 1, "table line without a class name: " + line);
+        if (line.find_first_of("\r\n") != std::string::npos) BadLine(fileName, i + 1, "line break in a prefix");
+        lines.Add(line);
+    }
+    lines.SaveToFile(fileName);
+}
+
+void LoadPrefixFile(rtl::TStrings& table, const std::string& fileName) {
+    rtl::TStringList raw;
+    raw.LoadFromFile(fileName);
+    rtl::TStringList lines;
+    for (int i = 0; i < raw.Count(); ++i) {
+        std::string line = raw.Strings(i);
+        if (i == 0 && line.starts_with(Utf8Bom)) line.erase(0, Utf8Bom.size());
+        const std::string content = rtl::Trim(line);
+        if (content.empty() || content[0] == ';') continue;
+        size_t eq = line.find('=');
+        if (eq == std::string::npos) BadLine(fileName, i + 1, "\"=\" expected");
+        const std::string name = rtl::Trim(std::string_view(line).substr(0, eq));
+        if (!IsClassName(name)) BadLine(fileName, i + 1, "invalid class name");
+        lines.Add(rtl::Format("%s=%s", {name, line.substr(eq + 1)}));
+    }
+    table.Assign(lines);
+}
+
+}  // namespace fh
