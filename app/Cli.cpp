@@ -56,7 +56,7 @@ void Args::ExpectPositional(size_t min, size_t max) const {
 
 const std::vector<Command>& Commands() {
     static const std::vector<Command> commands = {MenuCommand(), ConfigCommand(), OpenCommand(), TokensCommand(), StripCommand(),
-                                                   QuoteCommand(), RunCommand(), DfmCommand()};
+                                                   PrefixCommand(), QuoteCommand(), RunCommand(), DfmCommand()};
     return commands;
 }
 

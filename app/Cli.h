@@ -76,6 +76,7 @@ Command OpenCommand();
 Command QuoteCommand();
 Command RunCommand();
 Command StripCommand();
+Command PrefixCommand();
 Command DfmCommand();
 
 }  // namespace app

@@ -10,6 +10,7 @@
 #include "framework/FHExperts.h"
 #include "framework/FHSplash.h"
 #include "framework/controls/FHControls.h"
+#include "experts/forms/FHPrefix.h"
 #include "experts/source/FHCommentStriper.h"
 #include "experts/source/FHQuotedStr.h"
 #include "experts/source/FHRunNoDebug.h"
@@ -25,6 +26,7 @@ inline constexpr TUnitEntry FrameworkUnits[] = {
 // The experts' units, in the order of their menu items and settings loads.
 inline constexpr TUnitEntry ExpertUnits[] = {
     {"FHQuotedStr", &FHQuotedStrInitialization, &FHQuotedStrFinalization},
+    {"FHPrefix", &FHPrefixInitialization, &FHPrefixFinalization},
     // The splash logo registers nothing; its place follows the property correction.
     {"FHSplash", &FHSplashInitialization, &FHSplashFinalization},
     {"FHRunNoDebug", &FHRunNoDebugInitialization, &FHRunNoDebugFinalization},

@@ -226,4 +226,7 @@ const rtl::TTypeData* TSaveDialog::PublishedData(const rtl::TClassInfo& cls) {
     return &data;
 }
 
+TOpenDialog::~TOpenDialog() = default;
+TSaveDialog::~TSaveDialog() = default;
+
 }  // namespace vcl

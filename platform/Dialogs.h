@@ -80,6 +80,7 @@ class TOpenDialog : public rtl::TComponent {
     FH_PUBLISHED(TOpenDialog, rtl::TComponent)
 public:
     explicit TOpenDialog(rtl::TComponent* owner) : rtl::TComponent(owner) {}
+    ~TOpenDialog() override;
 
     const std::string& FileName() const { return fileName_; }
     void SetFileName(const std::string& name) { fileName_ = name; }
@@ -107,6 +108,7 @@ class TSaveDialog : public TOpenDialog {
     FH_PUBLISHED(TSaveDialog, TOpenDialog)
 public:
     using TOpenDialog::TOpenDialog;
+    ~TSaveDialog() override;
     bool IsSaveDialog() const override { return true; }
 };
 

@@ -25,6 +25,7 @@ TEST_F(Cli, MenuShowsTheFernholdMenuBetweenDatabaseAndTools) {
     // With nothing open, the experts that need a file or a project are disabled.
     EXPECT_NE(r.Out.find("Fernhold  [FernholdMenu]\n"
                          "  QuotedStr Expert  [QuotedStrActionMenuItem]  (disabled)\n"
+                         "  Prefix Expert  [PrefixActionMenuItem]  (disabled)\n"
                          "  Run Without Debugging  [RunNoDebugActionMenuItem]  (disabled)\n"
                          "  Comment Striper  [CommentActionMenuItem]\n"
                          "  -  [FHSeparator]\n"

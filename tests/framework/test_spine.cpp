@@ -118,6 +118,7 @@ TEST_F(Spine, RealLibraryPutsTheFrameworkMenuBeforeTheLastTwoTopMenus) {
     // The experts' items in registration order, above the framework's own items.
     EXPECT_EQ(FernholdMenu(), std::string("Fernhold [FernholdMenu]\n"
                                           "  QuotedStr Expert [QuotedStrActionMenuItem]\n"
+                                          "  Prefix Expert [PrefixActionMenuItem]\n"
                                           "  Run Without Debugging [RunNoDebugActionMenuItem]\n"
                                           "  Comment Striper [CommentActionMenuItem]\n") +
                                   FrameworkItems);

@@ -1,0 +1,344 @@
+// fernhold prefix: the prefix expert's on-demand pass over a form or every form of a
+// project, through the expert's menu command; the Modify Component Name dialog answered
+// with its proposal (--yes) or asked on the terminal; the changed forms and units saved
+// with --write; --check reports the components that lack their prefix.
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "app/Cli.h"
+#include "headless/FormEditor.h"
+#include "headless/HeadlessIDE.h"
+#include "headless/Modules.h"
+#include "headless/ProjectFiles.h"
+#include "headless/SourceEditor.h"
+#include "headless/TerminalUI.h"
+#include "platform/ActnList.h"
+#include "platform/Dialogs.h"
+#include "platform/Forms.h"
+#include "platform/Registry.h"
+#include "platform/StdCtrls.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The settings store with the prefix table taken from a prefix define file for this run:
+// the table's key is served from memory (changes to it are not kept), the rest is the
+// user's store.
+class TTableOverlayStore : public vcl::TRegistryStore {
+public:
+    TTableOverlayStore(vcl::TRegistryStore& base, std::vector<std::pair<std::string, std::string>> table)
+        : base_(base), table_(std::move(table)) {}
+
+    bool KeyExists(vcl::HKEY root, const std::string& key) override {
+        return IsTable(key) || base_.KeyExists(root, key);
+    }
+    void CreateKey(vcl::HKEY root, const std::string& key) override {
+        if (!IsTable(key)) base_.CreateKey(root, key);
+    }
+    bool DeleteKey(vcl::HKEY root, const std::string& key) override {
+        if (IsTable(key)) {
+            table_.clear();
+            return true;
+        }
+        return base_.DeleteKey(root, key);
+    }
+    std::vector<std::string> GetKeyNames(vcl::HKEY root, const std::string& key) override {
+        return IsTable(key) ? std::vector<std::string>{} : base_.GetKeyNames(root, key);
+    }
+    std::vector<std::string> GetValueNames(vcl::HKEY root, const std::string& key) override {
+        if (!IsTable(key)) return base_.GetValueNames(root, key);
+        std::vector<std::string> names;
+        for (const auto& [name, prefix] : table_) names.push_back(name);
+        return names;
+    }
+    std::optional<vcl::TRegValue> ReadValue(vcl::HKEY root, const std::string& key, const std::string& name) override {
+        if (!IsTable(key)) return base_.ReadValue(root, key, name);
+        auto it = Find(name);
+        if (it == table_.end()) return std::nullopt;
+        return vcl::TRegValue::String(it->second);
+    }
+    void WriteValue(vcl::HKEY root, const std::string& key, const std::string& name, const vcl::TRegValue& value) override {
+        if (!IsTable(key)) return base_.WriteValue(root, key, name, value);
+        auto it = Find(name);
+        if (it == table_.end())
+            table_.emplace_back(name, value.Text);
+        else
+            it->second = value.Text;
+    }
+    bool DeleteValue(vcl::HKEY root, const std::string& key, const std::string& name) override {
+        if (!IsTable(key)) return base_.DeleteValue(root, key, name);
+        auto it = Find(name);
+        if (it == table_.end()) return false;
+        table_.erase(it);
+        return true;
+    }
+    void Batch(const std::function<void()>& changes) override { base_.Batch(changes); }
+
+private:
+    static bool IsTable(const std::string& key) {
+        static const std::string tail = "\\FERNHOLD\\PREFIXEXPERT\\PREFIXES";
+        std::string k = rtl::UpperCase(key);
+        while (!k.empty() && k.back() == '\\') k.pop_back();
+        return k.size() >= tail.size() && k.compare(k.size() - tail.size(), tail.size(), tail) == 0;
+    }
+    std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name) {
+        return std::find_if(table_.begin(), table_.end(), [&](const auto& e) { return rtl::SameText(e.first, name); });
+    }
+    vcl::TRegistryStore& base_;
+    std::vector<std::pair<std::string, std::string>> table_;
+};
+
+// A prefix define file: "ClassName=prefix" lines; blank lines and ";" comments skipped.
+std::vector<std::pair<std::string, std::string>> ReadTableFile(const std::string& path) {
+    std::string bytes;
+    try {
+        bytes = headless::ReadFileBytes(path);
+    } catch (const rtl::Exception& e) {
+        throw UsageError{e.Message()};
+    }
+    if (bytes.starts_with("\xef\xbb\xbf")) bytes.erase(0, 3);
+    std::vector<std::pair<std::string, std::string>> table;
+    std::istringstream in(bytes);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string content = rtl::Trim(line);
+        if (content.empty() || content[0] == ';') continue;
+        const size_t eq = line.find('=');
+        const std::string name = eq == std::string::npos ? std::string() : rtl::Trim(line.substr(0, eq));
+        const bool isName = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
+                            std::all_of(name.begin(), name.end(), [](char c) {
+                                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+                            });
+        if (!isName) throw UsageError{path + "(" + std::to_string(number) + "): not a line ClassName=prefix"};
+        table.emplace_back(name, line.substr(eq + 1));
+    }
+    return table;
+}
+
+// What the command answers: the range dialog from the path, the Modify Component Name
+// dialog by the mode, the rest on the terminal or by default.
+class TPrefixUI : public vcl::TUIDriver {
+public:
+    enum TMode { pmYes, pmCheck, pmAsk };
+    struct TSeen {
+        std::string File, OldName, Proposal, Result;
+    };
+    TPrefixUI(bool currentForm, TMode mode, std::string logFile)
+        : currentForm_(currentForm), mode_(mode), logFile_(std::move(logFile)) {
+        if (mode == pmAsk) terminal_ = std::make_unique<headless::TTerminalUIDriver>(std::cin, std::cerr);
+        vcl::SetUIDriver(this);
+    }
+    ~TPrefixUI() override {
+        terminal_.reset();
+        vcl::SetUIDriver(nullptr);
+    }
+
+    vcl::TModalResult ShowModal(vcl::TCustomForm& form) override {
+        if (form.ClassName() == "TFormPrefix") return Range(form);
+        if (form.ClassName() != "TFormSuggest") return terminal_ ? terminal_->ShowModal(form) : vcl::mrCancel;
+        auto* edit = dynamic_cast<vcl::TEdit*>(form.FindComponent("edtName"));
+        auto* confirm = dynamic_cast<vcl::TButton*>(form.FindComponent("btnConfirm"));
+        TSeen seen{Caption(form, "lblFileName"), Caption(form, "lblOldName"),
+                   Caption(form, "lblPrefix") + (edit ? edit->Text() : ""), ""};
+        // The same proposal again for the same component: it clashed with a name the
+        // form has. Under --yes nobody can edit it, so the component is skipped.
+        if (mode_ == pmYes && !seen_.empty() && seen_.back().OldName == seen.OldName &&
+            seen_.back().File == seen.File && seen_.back().Proposal == seen.Proposal) {
+            seen_.back().Result = "(" + seen.Proposal + " is taken)";
+            return vcl::mrCancel;
+        }
+        vcl::TModalResult result = vcl::mrCancel;
+        if (mode_ == pmYes && confirm) {
+            confirm->Click();
+            result = form.ModalResult();
+        } else if (mode_ == pmAsk) {
+            result = terminal_->ShowModal(form);
+        }
+        if (result == vcl::mrOk && edit) seen.Result = Caption(form, "lblPrefix") + edit->Text();
+        seen_.push_back(seen);
+        return result;
+    }
+    int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
+        if (caption == "Confirm Save As") return win::IDYES;  // --log names the file to write
+        if (terminal_) return terminal_->MessageBox(text, caption, flags);
+        if (mode_ == pmYes) std::cerr << "fernhold prefix: " << ForTerminal(text) << "\n";
+        return vcl::MessageBoxDefaultAnswer(flags);
+    }
+    vcl::TModalResult MessageDlg(const std::string& text, vcl::TMsgDlgType type, vcl::TMsgDlgButtons buttons,
+                                 int helpContext) override {
+        if (terminal_) return terminal_->MessageDlg(text, type, buttons, helpContext);
+        return vcl::MsgDlgDefaultResult(buttons);
+    }
+    bool ExecuteFileDialog(vcl::TOpenDialog& dialog) override {
+        if (logFile_.empty()) return false;
+        dialog.SetFileName(logFile_);
+        return true;
+    }
+
+    const std::vector<TSeen>& Seen() const { return seen_; }
+    bool RangeAccepted() const { return rangeAccepted_; }
+
+private:
+    static std::string Caption(vcl::TCustomForm& form, const char* name) {
+        auto* c = dynamic_cast<vcl::TControl*>(form.FindComponent(name));
+        return c ? c->Caption() : std::string();
+    }
+    vcl::TModalResult Range(vcl::TCustomForm& form) {
+        auto* radio = dynamic_cast<vcl::TRadioButton*>(form.FindComponent(currentForm_ ? "rbCurrent" : "rbAll"));
+        auto* ok = dynamic_cast<vcl::TButton*>(form.FindComponent("btnPrefix"));
+        if (!radio || !ok || !radio->Enabled()) return vcl::mrCancel;
+        radio->SetChecked(true);
+        ok->Click();
+        rangeAccepted_ = form.ModalResult() == vcl::mrOk;
+        return form.ModalResult();
+    }
+
+    bool currentForm_;
+    TMode mode_;
+    std::string logFile_;
+    std::unique_ptr<headless::TTerminalUIDriver> terminal_;
+    std::vector<TSeen> seen_;
+    bool rangeAccepted_ = false;
+};
+
+std::string ShownName(const std::string& file) {
+    std::error_code error;
+    fs::path relative = fs::relative(file, fs::current_path(error), error);
+    if (error || relative.empty() || *relative.begin() == "..") return file;
+    return relative.generic_string();
+}
+
+// The first project of the unit's folder whose text names the unit's file.
+std::string ProjectOfUnit(const std::string& unit) {
+    const std::string name = rtl::LowerCase(fs::path(unit).filename().string());
+    std::error_code error;
+    std::vector<std::string> projects;
+    for (const auto& e : fs::directory_iterator(fs::path(unit).parent_path(), error)) {
+        const std::string ext = rtl::UpperCase(e.path().extension().string());
+        if (ext == ".DPR" || ext == ".DPK") projects.push_back(e.path().string());
+    }
+    std::sort(projects.begin(), projects.end());
+    for (const std::string& project : projects) {
+        try {
+            if (rtl::LowerCase(headless::ReadFileBytes(project)).find(name) != std::string::npos) return project;
+        } catch (const rtl::Exception&) {
+        }
+    }
+    return {};
+}
+
+int RunPrefix(const Args& args) {
+    args.ExpectPositional(1, 1);
+    const std::string path = args.Positional()[0];
+    const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
+    const bool isProject = ext == ".DPR" || ext == ".DPK";
+    if (!isProject && ext != ".DFM" && ext != ".PAS")
+        throw UsageError{path + " is neither a project (.dpr, .dpk) nor a form (.dfm) or its unit (.pas)"};
+    const bool check = args.Flag("check"), yes = args.Flag("yes"), write = args.Flag("write");
+    if (check && (write || args.Value("log"))) throw UsageError{"--check renames nothing: it takes no --write or --log"};
+    std::string logFile = args.Value("log").value_or("");
+    if (!logFile.empty()) logFile = fs::absolute(logFile).string();
+
+    auto userStore = OpenStore(args);
+    std::unique_ptr<vcl::TRegistryStore> overlay;
+    if (auto table = args.Value("table"))
+        overlay = std::make_unique<TTableOverlayStore>(*userStore, ReadTableFile(*table));
+    vcl::TRegistryStore& store = overlay ? *overlay : *userStore;
+
+    TPrefixUI ui(!isProject, check ? TPrefixUI::pmCheck : yes ? TPrefixUI::pmYes : TPrefixUI::pmAsk, logFile);
+    headless::THeadlessIDE ide(store);
+    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    headless::TModuleServices& modules = ide.Modules();
+    const std::string unit = isProject ? path : fs::absolute(rtl::ChangeFileExt(path, ".pas")).string();
+    rtl::IPtr<headless::TModule> opened;
+    try {
+        // The menu command needs an open project: a form is taken with the project of its
+        // folder that lists its unit.
+        if (!isProject) {
+            const std::string project = ProjectOfUnit(unit);
+            if (project.empty())
+                throw UsageError{unit + " is listed by no project (.dpr, .dpk) in its folder: the Prefix Expert works "
+                                        "in an open project"};
+            modules.Open(project);
+            opened = rtl::IPtr<headless::TModule>(modules.Find(unit));
+        }
+        if (!opened) opened = modules.Open(unit);
+    } catch (const rtl::Exception& e) {
+        throw UsageError{e.Message()};
+    }
+    if (!opened) throw UsageError{"Opening " + unit + " was cancelled"};
+    if (!isProject) {
+        if (!opened->FormEditor()) throw UsageError{unit + " has no form"};
+        modules.ShowModule(*opened, true);
+    }
+
+    vcl::TAction* action = UpdatedExpertAction(ide, "PrefixAction");
+    if (!action || !action->Visible() || !action->Enabled() || !ClickMenuCommand(ide, action))
+        throw UsageError{"the Prefix Expert is not available in the Fernhold menu (switched off, or no project?)"};
+    if (!ui.RangeAccepted()) throw UsageError{"the Prefix Expert's range dialog did not accept the choice"};
+
+    if (check) {
+        for (const auto& seen : ui.Seen())
+            std::cout << ShownName(seen.File) << ": " << seen.OldName << " lacks its prefix (" << seen.Proposal
+                      << ")\n";
+        return ui.Seen().empty() ? ExitOk : ExitFindings;
+    }
+    for (const auto& seen : ui.Seen())
+        if (!seen.Result.empty() && seen.Result[0] == '(')
+            std::cerr << "fernhold prefix: " << ShownName(seen.File) << ": " << seen.OldName << " kept "
+                      << seen.Result << "\n";
+        else if (!seen.Result.empty())
+            std::cout << ShownName(seen.File) << ": " << seen.OldName << " -> " << seen.Result << "\n";
+    if (write) {
+        for (const auto& module : modules.Modules()) {
+            if (auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get()); form && form->Modified()) {
+                form->Save();
+                std::cout << "saved " << ShownName(form->GetFileName()) << "\n";
+            }
+            if (headless::TSourceEditor* editor = module->SourceEditor(); editor && editor->Modified()) {
+                modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
+                std::cout << "saved " << ShownName(editor->GetFileName()) << "\n";
+            }
+        }
+    }
+    return ExitOk;
+}
+
+}  // namespace
+
+Command PrefixCommand() {
+    return {"prefix",
+            "give the components of a form or of every form of a project their class prefix",
+            "Usage: fernhold prefix [--table FILE.pre] [--yes] [--log FILE] [--write] [--check]\n"
+            "                       [--registry PATH] [--addin LIBRARY] PROJECT_OR_FORM\n"
+            "\n"
+            "Opens the project (.dpr, .dpk) or the form (.dfm, or its unit .pas) in the headless\n"
+            "IDE and runs the Prefix Expert from the Fernhold menu over all forms of the project\n"
+            "or the one form: every component of a class with a prefix whose name lacks it is\n"
+            "renamed to prefix + name, its field in the unit following. The Modify Component Name\n"
+            "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
+            "(a proposal that another component has already is then skipped and reported).\n"
+            "\n"
+            "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
+            "                     of the one in the settings, which stays as it is\n"
+            "  --yes              take every proposed name\n"
+            "  --log FILE         write the rename log (INI text: a section per form file,\n"
+            "                     old name=new name), replacing FILE\n"
+            "  --write            save the changed forms and units (without it nothing is saved)\n"
+            "  --check            rename nothing: list the components that lack their prefix and\n"
+            "                     exit with status 1 if there are any\n"
+            "  --registry PATH    settings store to use (default: the user's own)\n"
+            "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
+            {"table", "log", "registry", "addin"},
+            {"yes", "write", "check"},
+            RunPrefix};
+}
+
+}  // namespace app

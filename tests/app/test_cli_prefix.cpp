@@ -1,0 +1,115 @@
+// fernhold prefix on a copy of the example notepad.
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+
+namespace {
+
+using clitest::Result;
+namespace fs = std::filesystem;
+
+class CliPrefix : public clitest::CliTest {
+protected:
+    void SetUp() override {
+        CliTest::SetUp();
+        for (const auto& e : fs::directory_iterator(std::string(FH_SOURCE_DIR) + "/examples/Notepad"))
+            fs::copy_file(e.path(), dir_ / e.path().filename());
+        Write("t.pre", "; the test's table\r\nTButton=btn\r\nTMemo=mem\r\n");
+    }
+    Result Prefix(std::vector<std::string> args, const std::string& input = "") const {
+        args.insert(args.begin(), {"prefix", "--registry", store_});
+        return Run(args, input);
+    }
+    static void Replace(std::string& text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+    }
+};
+
+TEST_F(CliPrefix, CheckListsWhatLacksItsPrefixAndWritesNothing) {
+    const std::string mainDfm = Read("Main.dfm");
+    Result r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Out,
+              "Main.dfm: Button1 lacks its prefix (btnButton1)\n"
+              "Main.dfm: Button2 lacks its prefix (btnButton2)\n"
+              "Main.dfm: Memo1 lacks its prefix (memMemo1)\n"
+              "About.dfm: Button1 lacks its prefix (btnButton1)\n");
+    EXPECT_EQ(Read("Main.dfm"), mainDfm);
+    // A table without the classes of the forms: nothing lacks a prefix.
+    Write("none.pre", "TCheckBox=chk\n");
+    r = Prefix({"--table", "none.pre", "--check", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "");
+}
+
+TEST_F(CliPrefix, YesWriteRenamesFormsAndUnitsAndWritesTheLog) {
+    Write("log.txt", "[Old.dfm]\r\nA=B\r\n");
+    Result r = Prefix({"--table", "t.pre", "--yes", "--log", "log.txt", "--write", "Notepad.dpr"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("Main.dfm: Memo1 -> memMemo1\n"), std::string::npos) << r.Out;
+    EXPECT_NE(Read("Main.dfm").find("object memMemo1: TMemo"), std::string::npos);
+    EXPECT_NE(Read("Main.pas").find("memMemo1: TMemo;"), std::string::npos);
+    EXPECT_NE(Read("About.dfm").find("object btnButton1: TButton"), std::string::npos);
+    const std::string dir = fs::canonical(dir_).string();
+    EXPECT_EQ(Read("log.txt"), "[" + dir + "/Main.dfm]\r\nButton1=btnButton1\r\nButton2=btnButton2\r\nMemo1=memMemo1\r\n\r\n[" +
+                                   dir + "/About.dfm]\r\nButton1=btnButton1\r\n");
+    // Done: the check finds nothing more.
+    r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 0) << r.Out;
+}
+
+TEST_F(CliPrefix, WithoutWriteNothingIsSavedAndOneFormCoversOnlyThatForm) {
+    const std::string mainDfm = Read("Main.dfm"), aboutDfm = Read("About.dfm");
+    Result r = Prefix({"--table", "t.pre", "--yes", "About.dfm"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "About.dfm: Button1 -> btnButton1\n");
+    EXPECT_EQ(Read("About.dfm"), aboutDfm);
+    r = Prefix({"--table", "t.pre", "--yes", "--write", "About.dfm"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(Read("About.dfm"), aboutDfm);
+    EXPECT_EQ(Read("Main.dfm"), mainDfm);
+}
+
+TEST_F(CliPrefix, TakenProposalIsSkippedUnderYes) {
+    // The main form has a btnButton1 already: Button1's proposal is taken.
+    std::string dfm = Read("Main.dfm"), pas = Read("Main.pas");
+    Replace(dfm, "Button2", "btnButton1");
+    Replace(pas, "Button2", "btnButton1");
+    Write("Main.dfm", dfm);
+    Write("Main.pas", pas);
+    Result r = Prefix({"--table", "t.pre", "--yes", "Main.dfm"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Main.dfm: Button1 kept (btnButton1 is taken)"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "Main.dfm: Memo1 -> memMemo1\n");
+}
+
+TEST_F(CliPrefix, BadInputIsAUsageError) {
+    Write("bad.pre", "TButton=btn\n2Bad=x\n");
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--table", "bad.pre", "--check", "Notepad.dpr"}, "bad.pre(2)"},
+        {{"--table", "missing.pre", "--check", "Notepad.dpr"}, "missing.pre"},
+        {{"--check", "TextUtils.txt"}, "neither a project"},
+        {{"--check", "--write", "Notepad.dpr"}, "--check renames nothing"},
+    };
+    for (const Case& c : cases) {
+        Result r = Prefix(c.args);
+        EXPECT_EQ(r.Status, 2) << c.message;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    }
+}
+
+TEST_F(CliPrefix, WithoutYesTheDialogIsAskedAndEndOfInputCancels) {
+    const std::string aboutDfm = Read("About.dfm");
+    Result r = Prefix({"--table", "t.pre", "--write", "About.dfm"}, "");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Modify Component Name"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Read("About.dfm"), aboutDfm);
+}
+
+}  // namespace
