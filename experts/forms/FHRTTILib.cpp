@@ -36,7 +36,8 @@ bool InheritsFromClassName(const rtl::TObject* obj, std::string_view className) 
 bool ResolvePropertyPath(rtl::TObject*& obj, std::string& path) {
     for (size_t dot = path.find('.'); dot != std::string::npos; dot = path.find('.')) {
         const rtl::TPropInfo& head = rtl::FindPropInfo(obj, std::string_view(path).substr(0, dot));
-        rtl::TObject* next = rtl::GetObjectProp(obj, head);
+        // A head that holds no object leads to no object: its value is not read as one.
+        rtl::TObject* next = head.Kind() == rtl::tkClass ? rtl::GetObjectProp(obj, head) : nullptr;
         path.erase(0, dot + 1);
         obj = next;
         if (!obj) return false;

@@ -131,11 +131,12 @@ TEST(RTTILib, ResolvePropertyPathReachesTheLastObject) {
     EXPECT_EQ(obj, &edit.Font());
     EXPECT_EQ(path, "Color");
 
-    for (const char* bad : {"Missing.Name", "Caption.Name"}) {
-        obj = &label;
-        path = bad;
-        EXPECT_THROW(fh::ResolvePropertyPath(obj, path), rtl::Exception) << bad;
-    }
+    // Through a property that holds no object: no object, not its value read as one.
+    obj = &label;
+    path = "Caption.Name";
+    EXPECT_FALSE(fh::ResolvePropertyPath(obj, path));
+    EXPECT_EQ(obj, nullptr);
+    EXPECT_EQ(path, "Name");
     obj = &label;
     path = "Missing.Name";
     EXPECT_THROW(fh::ResolvePropertyPath(obj, path), rtl::EPropertyError);
