@@ -24,17 +24,6 @@
 
 namespace fh {
 
-namespace {
-
-// The design's component of that name and class; a design without it is not this form's.
-template <class T>
-T* DesignComponent(rtl::TComponent& root, const std::string& name) {
-    if (auto* c = dynamic_cast<T*>(root.FindComponent(name))) return c;
-    throw rtl::Exception("TFormAbout: the design has no " + name);
-}
-
-}  // namespace
-
 const rtl::TTypeData* TFormAbout::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data = rtl::TPublisher<TFormAbout>(cls)
                                            .Method<&TFormAbout::FormCreate>("FormCreate")
@@ -45,10 +34,10 @@ const rtl::TTypeData* TFormAbout::PublishedData(const rtl::TClassInfo& cls) {
 
 TFormAbout::TFormAbout(rtl::TComponent* owner) : vcl::TForm(owner) {
     rtl::ReadFormResource(*this, "TFormAbout");
-    RxGIFAnimator1 = DesignComponent<vcl::TRxGIFAnimator>(*this, "RxGIFAnimator1");
-    SecretPanel1 = DesignComponent<vcl::TSecretPanel>(*this, "SecretPanel1");
-    Label1 = DesignComponent<vcl::TLabel>(*this, "Label1");
-    Button1 = DesignComponent<vcl::TButton>(*this, "Button1");
+    RxGIFAnimator1 = rtl::DesignComponent<vcl::TRxGIFAnimator>(*this, "RxGIFAnimator1");
+    SecretPanel1 = rtl::DesignComponent<vcl::TSecretPanel>(*this, "SecretPanel1");
+    Label1 = rtl::DesignComponent<vcl::TLabel>(*this, "Label1");
+    Button1 = rtl::DesignComponent<vcl::TButton>(*this, "Button1");
     DoCreate();
 }
 

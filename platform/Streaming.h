@@ -157,4 +157,12 @@ void ReadFormResource(HMODULE module, TComponent& root, const std::string& name)
 // ReadFormResource(*this, "TFormAbout") in its constructor.
 inline void ReadFormResource(TComponent& root, const std::string& name) { ReadFormResource(HInstance(), root, name); }
 
+// The component of that name and class that the root's design made; a design without it
+// is not the form's own: EReadError.
+template <class T>
+T* DesignComponent(TComponent& root, const std::string& name) {
+    if (auto* c = dynamic_cast<T*>(root.FindComponent(name))) return c;
+    throw EReadError(root.ClassName() + ": the design has no " + name);
+}
+
 }  // namespace rtl

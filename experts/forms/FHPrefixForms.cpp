@@ -18,17 +18,6 @@
 
 namespace fh {
 
-namespace {
-
-// The design's component of that name and class; a design without it is not the form's.
-template <class T>
-T* DesignComponent(vcl::TCustomForm& form, const std::string& name) {
-    if (auto* c = dynamic_cast<T*>(form.FindComponent(name))) return c;
-    throw rtl::EReadError(form.ClassName() + ": the design has no " + name);
-}
-
-}  // namespace
-
 // ---- TFormPrefix --------------------------------------------------------------------------
 
 const rtl::TTypeData* TFormPrefix::PublishedData(const rtl::TClassInfo& cls) {
@@ -41,12 +30,12 @@ const rtl::TTypeData* TFormPrefix::PublishedData(const rtl::TClassInfo& cls) {
 
 TFormPrefix::TFormPrefix(rtl::TComponent* owner) : vcl::TForm(owner) {
     rtl::ReadFormResource(*this, "TFormPrefix");
-    GroupBox1 = DesignComponent<vcl::TGroupBox>(*this, "GroupBox1");
-    rbAll = DesignComponent<vcl::TRadioButton>(*this, "rbAll");
-    rbCurrent = DesignComponent<vcl::TRadioButton>(*this, "rbCurrent");
-    btnPrefix = DesignComponent<vcl::TButton>(*this, "btnPrefix");
-    Button2 = DesignComponent<vcl::TButton>(*this, "Button2");
-    btnHelp = DesignComponent<vcl::TButton>(*this, "btnHelp");
+    GroupBox1 = rtl::DesignComponent<vcl::TGroupBox>(*this, "GroupBox1");
+    rbAll = rtl::DesignComponent<vcl::TRadioButton>(*this, "rbAll");
+    rbCurrent = rtl::DesignComponent<vcl::TRadioButton>(*this, "rbCurrent");
+    btnPrefix = rtl::DesignComponent<vcl::TButton>(*this, "btnPrefix");
+    Button2 = rtl::DesignComponent<vcl::TButton>(*this, "Button2");
+    btnHelp = rtl::DesignComponent<vcl::TButton>(*this, "btnHelp");
     DoCreate();
 }
 
@@ -70,13 +59,13 @@ const rtl::TTypeData* TFormSuggest::PublishedData(const rtl::TClassInfo& cls) {
 
 TFormSuggest::TFormSuggest(rtl::TComponent* owner) : vcl::TForm(owner) {
     rtl::ReadFormResource(*this, "TFormSuggest");
-    lblFileName = DesignComponent<vcl::TLabel>(*this, "lblFileName");
-    lblOldName = DesignComponent<vcl::TLabel>(*this, "lblOldName");
-    lblPrefix = DesignComponent<vcl::TLabel>(*this, "lblPrefix");
-    edtName = DesignComponent<vcl::TEdit>(*this, "edtName");
-    btnConfirm = DesignComponent<vcl::TButton>(*this, "btnConfirm");
-    btnCancel = DesignComponent<vcl::TButton>(*this, "btnCancel");
-    actOk = DesignComponent<vcl::TAction>(*this, "actOk");
+    lblFileName = rtl::DesignComponent<vcl::TLabel>(*this, "lblFileName");
+    lblOldName = rtl::DesignComponent<vcl::TLabel>(*this, "lblOldName");
+    lblPrefix = rtl::DesignComponent<vcl::TLabel>(*this, "lblPrefix");
+    edtName = rtl::DesignComponent<vcl::TEdit>(*this, "edtName");
+    btnConfirm = rtl::DesignComponent<vcl::TButton>(*this, "btnConfirm");
+    btnCancel = rtl::DesignComponent<vcl::TButton>(*this, "btnCancel");
+    actOk = rtl::DesignComponent<vcl::TAction>(*this, "actOk");
     SetActiveControl(edtName);
     DoCreate();
 }
@@ -113,12 +102,12 @@ const rtl::TTypeData* TFormInput::PublishedData(const rtl::TClassInfo& cls) {
 
 TFormInput::TFormInput(rtl::TComponent* owner) : vcl::TForm(owner) {
     rtl::ReadFormResource(*this, "TFormInput");
-    lblPrompt = DesignComponent<vcl::TLabel>(*this, "lblPrompt");
-    reePrefix = DesignComponent<TREEdit>(*this, "reePrefix");
-    chkNoPrompt = DesignComponent<vcl::TCheckBox>(*this, "chkNoPrompt");
-    Button1 = DesignComponent<vcl::TButton>(*this, "Button1");
-    Button2 = DesignComponent<vcl::TButton>(*this, "Button2");
-    actOK = DesignComponent<vcl::TAction>(*this, "actOK");
+    lblPrompt = rtl::DesignComponent<vcl::TLabel>(*this, "lblPrompt");
+    reePrefix = rtl::DesignComponent<TREEdit>(*this, "reePrefix");
+    chkNoPrompt = rtl::DesignComponent<vcl::TCheckBox>(*this, "chkNoPrompt");
+    Button1 = rtl::DesignComponent<vcl::TButton>(*this, "Button1");
+    Button2 = rtl::DesignComponent<vcl::TButton>(*this, "Button2");
+    actOK = rtl::DesignComponent<vcl::TAction>(*this, "actOK");
     SetActiveControl(reePrefix);
     DoCreate();
 }
@@ -164,15 +153,15 @@ const rtl::TTypeData* TFormConfigPrefix::PublishedData(const rtl::TClassInfo& cl
 TFormConfigPrefix::TFormConfigPrefix(rtl::TComponent* owner)
     : vcl::TForm(owner), FTable(std::make_unique<rtl::TStringList>()) {
     rtl::ReadFormResource(*this, "TFormConfigPrefix");
-    fhcgAutoPrefix = DesignComponent<TFHCheckGroupBox>(*this, "fhcgAutoPrefix");
-    ckbPopSuggestDlg = DesignComponent<vcl::TCheckBox>(*this, "ckbPopSuggestDlg");
-    chkShowPrefixdef = DesignComponent<vcl::TCheckBox>(*this, "chkShowPrefixdef");
-    reePrefix = DesignComponent<TREEdit>(*this, "reePrefix");
-    lvComp = DesignComponent<vcl::TListView>(*this, "lvComp");
-    actModify = DesignComponent<vcl::TAction>(*this, "actModify");
-    actOK = DesignComponent<vcl::TAction>(*this, "actOK");
-    actLoad = DesignComponent<vcl::TAction>(*this, "actLoad");
-    actSave = DesignComponent<vcl::TAction>(*this, "actSave");
+    fhcgAutoPrefix = rtl::DesignComponent<TFHCheckGroupBox>(*this, "fhcgAutoPrefix");
+    ckbPopSuggestDlg = rtl::DesignComponent<vcl::TCheckBox>(*this, "ckbPopSuggestDlg");
+    chkShowPrefixdef = rtl::DesignComponent<vcl::TCheckBox>(*this, "chkShowPrefixdef");
+    reePrefix = rtl::DesignComponent<TREEdit>(*this, "reePrefix");
+    lvComp = rtl::DesignComponent<vcl::TListView>(*this, "lvComp");
+    actModify = rtl::DesignComponent<vcl::TAction>(*this, "actModify");
+    actOK = rtl::DesignComponent<vcl::TAction>(*this, "actOK");
+    actLoad = rtl::DesignComponent<vcl::TAction>(*this, "actLoad");
+    actSave = rtl::DesignComponent<vcl::TAction>(*this, "actSave");
     OpenPrefixDialog = new vcl::TOpenDialog(this);
     OpenPrefixDialog->SetName("OpenPrefixDialog");
     SavePrefixDialog = new vcl::TSaveDialog(this);

@@ -14,17 +14,6 @@
 
 namespace fh {
 
-namespace {
-
-// The design's component of that name and class; a design without it is not the form's.
-template <class T>
-T* DesignComponent(vcl::TCustomForm& form, const std::string& name) {
-    if (auto* c = dynamic_cast<T*>(form.FindComponent(name))) return c;
-    throw rtl::EReadError(form.ClassName() + ": the design has no " + name);
-}
-
-}  // namespace
-
 // ---- TFormComment ----------------------------------------------------------------------
 
 const rtl::TTypeData* TFormComment::PublishedData(const rtl::TClassInfo& cls) {
@@ -39,21 +28,21 @@ const rtl::TTypeData* TFormComment::PublishedData(const rtl::TClassInfo& cls) {
 
 TFormComment::TFormComment(rtl::TComponent* owner) : vcl::TForm(owner) {
     rtl::ReadFormResource(*this, "TFormComment");
-    gbWhere = DesignComponent<vcl::TGroupBox>(*this, "gbWhere");
-    rbCurrFile = DesignComponent<vcl::TRadioButton>(*this, "rbCurrFile");
-    rbAllProject = DesignComponent<vcl::TRadioButton>(*this, "rbAllProject");
-    rbAllGroup = DesignComponent<vcl::TRadioButton>(*this, "rbAllGroup");
-    rbDirectory = DesignComponent<TFHRadioGroupBox>(*this, "rbDirectory");
-    lblDirs = DesignComponent<vcl::TLabel>(*this, "lblDirs");
-    cbDirs = DesignComponent<vcl::TComboBox>(*this, "cbDirs");
-    btnDirs = DesignComponent<vcl::TButton>(*this, "btnDirs");
-    ckStripeTodo = DesignComponent<vcl::TCheckBox>(*this, "ckStripeTodo");
-    ckPrompt = DesignComponent<vcl::TCheckBox>(*this, "ckPrompt");
-    btnStripe = DesignComponent<vcl::TButton>(*this, "btnStripe");
-    Button2 = DesignComponent<vcl::TButton>(*this, "Button2");
-    btnHelp = DesignComponent<vcl::TButton>(*this, "btnHelp");
-    ActionList1 = DesignComponent<vcl::TActionList>(*this, "ActionList1");
-    ActionStripe = DesignComponent<vcl::TAction>(*this, "ActionStripe");
+    gbWhere = rtl::DesignComponent<vcl::TGroupBox>(*this, "gbWhere");
+    rbCurrFile = rtl::DesignComponent<vcl::TRadioButton>(*this, "rbCurrFile");
+    rbAllProject = rtl::DesignComponent<vcl::TRadioButton>(*this, "rbAllProject");
+    rbAllGroup = rtl::DesignComponent<vcl::TRadioButton>(*this, "rbAllGroup");
+    rbDirectory = rtl::DesignComponent<TFHRadioGroupBox>(*this, "rbDirectory");
+    lblDirs = rtl::DesignComponent<vcl::TLabel>(*this, "lblDirs");
+    cbDirs = rtl::DesignComponent<vcl::TComboBox>(*this, "cbDirs");
+    btnDirs = rtl::DesignComponent<vcl::TButton>(*this, "btnDirs");
+    ckStripeTodo = rtl::DesignComponent<vcl::TCheckBox>(*this, "ckStripeTodo");
+    ckPrompt = rtl::DesignComponent<vcl::TCheckBox>(*this, "ckPrompt");
+    btnStripe = rtl::DesignComponent<vcl::TButton>(*this, "btnStripe");
+    Button2 = rtl::DesignComponent<vcl::TButton>(*this, "Button2");
+    btnHelp = rtl::DesignComponent<vcl::TButton>(*this, "btnHelp");
+    ActionList1 = rtl::DesignComponent<vcl::TActionList>(*this, "ActionList1");
+    ActionStripe = rtl::DesignComponent<vcl::TAction>(*this, "ActionStripe");
     DoCreate();
 }
 
@@ -116,9 +105,9 @@ void TFormComment::btnHelpClick(rtl::TObject*) { ShowHelp(CommentStriperHelpCont
 
 TFormProgress::TFormProgress(rtl::TComponent* owner) : vcl::TForm(owner) {
     rtl::ReadFormResource(*this, "TFormProgress");
-    Label1 = DesignComponent<vcl::TLabel>(*this, "Label1");
-    lblFile = DesignComponent<vcl::TLabel>(*this, "lblFile");
-    ProgBar = DesignComponent<vcl::TProgressBar>(*this, "ProgBar");
+    Label1 = rtl::DesignComponent<vcl::TLabel>(*this, "Label1");
+    lblFile = rtl::DesignComponent<vcl::TLabel>(*this, "lblFile");
+    ProgBar = rtl::DesignComponent<vcl::TProgressBar>(*this, "ProgBar");
     FMax = ProgBar->Max();
     DoCreate();
 }
