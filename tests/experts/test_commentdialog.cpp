@@ -27,6 +27,8 @@
 #include "platform/Registry.h"
 #include "platform/StdCtrls.h"
 
+#include "tests/experts/StriperFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -42,29 +44,8 @@ struct TSeen {
     bool Stripe = false;     // enabled
 };
 
-class CommentDialog : public ::testing::Test {
+class CommentDialog : public StriperFixture {
 protected:
-    void SetUp() override {
-        fh::FHControlsInitialization();
-        ide_ = std::make_unique<headless::THeadlessIDE>(store_);
-        fh::BorlandIDEServices =
-            rtl::IPtr<ota::IBorlandIDEServices>(static_cast<ota::IBorlandIDEServices*>(&ide_->Services()));
-        striper_ = new fh::TFHCommentStriper();
-        ref_ = rtl::IPtr<fh::IFHEWizard>(striper_);
-        dir_ = fs::path(::testing::TempDir()) /
-               ("cdlg_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-        vcl::SetUIDriver(&ui_);
-    }
-    void TearDown() override {
-        vcl::SetUIDriver(nullptr);
-        ref_ = nullptr;
-        fh::BorlandIDEServices = nullptr;
-        ide_.reset();
-        fs::remove_all(dir_);
-        fh::FHControlsFinalization();
-    }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
     std::string Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -134,12 +115,6 @@ protected:
         return nullptr;
     }
 
-    vcl::TMemoryRegistryStore store_;
-    vcl::TRecordingUIDriver ui_;
-    std::unique_ptr<headless::THeadlessIDE> ide_;
-    fh::TFHCommentStriper* striper_ = nullptr;
-    rtl::IPtr<fh::IFHEWizard> ref_;
-    fs::path dir_;
 };
 
 TEST_F(CommentDialog, TheDesignsHoldTheDialogsControls) {

@@ -21,33 +21,14 @@
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 
+#include "tests/experts/StriperFixture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class Striper : public ::testing::Test {
+class Striper : public StriperFixture {
 protected:
-    void SetUp() override {
-        fh::FHControlsInitialization();  // the dialog's design holds the add-in's controls
-        ide_ = std::make_unique<headless::THeadlessIDE>(store_);
-        fh::BorlandIDEServices =
-            rtl::IPtr<ota::IBorlandIDEServices>(static_cast<ota::IBorlandIDEServices*>(&ide_->Services()));
-        striper_ = new fh::TFHCommentStriper();
-        ref_ = rtl::IPtr<fh::IFHEWizard>(striper_);
-        dir_ = fs::path(::testing::TempDir()) /
-               ("strip_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::create_directories(dir_);
-        vcl::SetUIDriver(&ui_);
-    }
-    void TearDown() override {
-        vcl::SetUIDriver(nullptr);
-        ref_ = nullptr;
-        fh::BorlandIDEServices = nullptr;
-        ide_.reset();
-        fs::remove_all(dir_);
-        fh::FHControlsFinalization();
-    }
-
     std::string WriteFile(const std::string& name, const std::string& bytes) {
         std::string path = (dir_ / name).string();
         std::ofstream(path, std::ios::binary) << bytes;
@@ -86,12 +67,6 @@ protected:
         return n;
     }
 
-    vcl::TMemoryRegistryStore store_;
-    vcl::TRecordingUIDriver ui_;
-    std::unique_ptr<headless::THeadlessIDE> ide_;
-    fh::TFHCommentStriper* striper_ = nullptr;
-    rtl::IPtr<fh::IFHEWizard> ref_;
-    fs::path dir_;
 };
 
 struct Case {
