@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "app/Cli.h"
+#include "experts/forms/FHPrefixFile.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/Modules.h"
@@ -94,31 +94,17 @@ private:
     std::vector<std::pair<std::string, std::string>> table_;
 };
 
-// A prefix define file: "ClassName=prefix" lines; blank lines and ";" comments skipped.
+// The prefix define file's lines, read as the prefix expert reads it; a file that cannot
+// be read or holds a bad line is the user's error.
 std::vector<std::pair<std::string, std::string>> ReadTableFile(const std::string& path) {
-    std::string bytes;
+    rtl::TStringList lines;
     try {
-        bytes = headless::ReadFileBytes(path);
+        fh::LoadPrefixFile(lines, path);
     } catch (const rtl::Exception& e) {
         throw UsageError{e.Message()};
     }
-    if (bytes.starts_with("\xef\xbb\xbf")) bytes.erase(0, 3);
     std::vector<std::pair<std::string, std::string>> table;
-    std::istringstream in(bytes);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        const std::string content = rtl::Trim(line);
-        if (content.empty() || content[0] == ';') continue;
-        const size_t eq = line.find('=');
-        const std::string name = eq == std::string::npos ? std::string() : rtl::Trim(line.substr(0, eq));
-        const bool isName = !name.empty() && (std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_') &&
-                            std::all_of(name.begin(), name.end(), [](char c) {
-                                return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
-                            });
-        if (!isName) throw UsageError{path + "(" + std::to_string(number) + "): not a line ClassName=prefix"};
-        table.emplace_back(name, line.substr(eq + 1));
-    }
+    for (int i = 0; i < lines.Count(); ++i) table.emplace_back(lines.Names(i), lines.ValueFromIndex(i));
     return table;
 }
 

@@ -7,20 +7,7 @@
 
 namespace fh {
 
-EPrefixFileError::~EPrefixFileError() = default;
-
 namespace {
-
-constexpr std::string_view FileHeader = "; Fernhold prefix define file";
-constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
-
-bool IsClassName(std::string_view name) {
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (name.empty() || !letter(name[0])) return false;
-    for (char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-    return true;
-}
 
 // The store's batch, so that a save either lands whole or not at all. Without a store
 // the accessor itself raises its error.
@@ -29,10 +16,6 @@ void InStoreBatch(const std::function<void()>& changes) {
         store->Batch(changes);
     else
         changes();
-}
-
-[[noreturn]] void BadLine(const std::string& fileName, int line, const std::string& reason) {
-    throw EPrefixFileError(rtl::Format("%s(%d): %s", {fileName, line, reason}));
 }
 
 }  // namespace
@@ -98,37 +81,6 @@ void DefinePrefix(const std::string& className, const std::string& prefix, rtl::
     ini.WriteString(PrefixTableSection, className, prefix);
     SetPrefix(prefixTable, className, prefix);
     if (&prefixes != &prefixTable) SetPrefix(prefixes, className, prefix);
-}
-
-void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName) {
-    rtl::TStringList lines;
-    lines.Add(std::string(FileHeader));
-    for (int i = 0; i < table.Count(); ++i) {
-        const std::string line = table.Strings(i);
-        if (line.find('=') == std::string::npos || !IsClassName(table.Names(i)))
-            BadLine(fileName, i + 1, "table line without a class name: " + line);
-        if (line.find_first_of("\r\n") != std::string::npos) BadLine(fileName, i + 1, "line break in a prefix");
-        lines.Add(line);
-    }
-    lines.SaveToFile(fileName);
-}
-
-void LoadPrefixFile(rtl::TStrings& table, const std::string& fileName) {
-    rtl::TStringList raw;
-    raw.LoadFromFile(fileName);
-    rtl::TStringList lines;
-    for (int i = 0; i < raw.Count(); ++i) {
-        std::string line = raw.Strings(i);
-        if (i == 0 && line.starts_with(Utf8Bom)) line.erase(0, Utf8Bom.size());
-        const std::string content = rtl::Trim(line);
-        if (content.empty() || content[0] == ';') continue;
-        size_t eq = line.find('=');
-        if (eq == std::string::npos) BadLine(fileName, i + 1, "\"=\" expected");
-        const std::string name = rtl::Trim(std::string_view(line).substr(0, eq));
-        if (!IsClassName(name)) BadLine(fileName, i + 1, "invalid class name");
-        lines.Add(rtl::Format("%s=%s", {name, line.substr(eq + 1)}));
-    }
-    table.Assign(lines);
 }
 
 }  // namespace fh

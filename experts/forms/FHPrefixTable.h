@@ -8,18 +8,13 @@
 // In the settings store the table lives in the key "PrefixExpert\Prefixes" below
 // SettingsRootKey(): one string value per line, named by the class, the prefix as data.
 //
-// Prefix define file (*.pre): plain 8-bit text, one table line "ClassName=prefix" per
-// line, in table order, lines ended by CR LF. SavePrefixFile writes the comment line
-// "; Fernhold prefix define file" first. When reading, blank lines and lines whose first
-// non-blank character is ";" are skipped, a leading UTF-8 byte order mark is ignored,
-// blanks around the class name are dropped and the prefix is taken as it stands. Every
-// other line must be a class name (a letter or "_", then letters, digits or "_"), "="
-// and the prefix. Loading replaces the whole table with the file's lines.
+// The prefix define file (*.pre) is read and written by FHPrefixFile.h.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "experts/forms/FHPrefixFile.h"
 #include "platform/Classes.h"
 #include "platform/SysUtils.h"
 
@@ -27,13 +22,6 @@ namespace fh {
 
 // The store key of the table, below SettingsRootKey().
 inline constexpr const char* PrefixTableSection = "PrefixExpert\\Prefixes";
-
-// A prefix define file that cannot be read as a table: "<file>(<line>): <reason>".
-class EPrefixFileError : public rtl::Exception {
-public:
-    ~EPrefixFileError() override;
-    using rtl::Exception::Exception;
-};
 
 // The prefix of the first line whose class name equals `className`, letter case
 // ignored; "" when there is none. No walk up the class hierarchy.
@@ -56,15 +44,5 @@ void SavePrefixTable(const rtl::TStrings& table);
 // table and in the expert's own table, so that saving the expert's table keeps it.
 void DefinePrefix(const std::string& className, const std::string& prefix, rtl::TStrings& prefixTable,
                   rtl::TStrings& prefixes);
-
-// Writes the table as a prefix define file (atomically). Raises EPrefixFileError, before
-// anything is written, for a line that would not load back (no valid class name, or a
-// line break in the prefix).
-void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName);
-
-// Replaces `table` with the file's lines. A file that cannot be opened raises the
-// stream error; a line that is no table line raises EPrefixFileError, and `table` is
-// then left as it was.
-void LoadPrefixFile(rtl::TStrings& table, const std::string& fileName);
 
 }  // namespace fh
