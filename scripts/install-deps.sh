@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libpcre2-dev
   fp-compiler fp-units-rtl fpc-source-3.2.2 fp-utils
+  lazarus-src-2.2
 )
 
 missing=()

@@ -1,0 +1,168 @@
+// fernhold prefix over real forms: a sample of the example forms of Lazarus (Debian
+// lazarus-src-2.2, used as data), each form with its unit, copied into one project and
+// prefixed with a small table. Afterwards every component of a class in the table carries
+// its prefix, the names of each form are still unique, the unit's form class declares
+// the new names with their classes, the rename log says the same, and --check finds
+// nothing left.
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CliFixture.h"
+#include "platform/Streaming.h"
+#include "platform/SysUtils.h"
+
+namespace {
+
+using clitest::Result;
+namespace fs = std::filesystem;
+
+const char* const kExamples = "/usr/lib/lazarus/2.2.6/examples";
+const std::map<std::string, std::string> kTable = {
+    {"TBUTTON", "btn"}, {"TLABEL", "lbl"}, {"TEDIT", "edt"},     {"TPANEL", "pnl"},
+    {"TCHECKBOX", "chk"}, {"TMEMO", "mem"}, {"TCOMBOBOX", "cbo"}, {"TLISTBOX", "lst"},
+};
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// Every .lfm of the examples that has its unit beside it and reads, every third one.
+std::vector<fs::path> SampleForms() {
+    std::vector<fs::path> all;
+    if (!fs::exists(kExamples)) return all;
+    for (const auto& e : fs::recursive_directory_iterator(kExamples))
+        if (e.is_regular_file() && e.path().extension() == ".lfm" && fs::exists(fs::path(e.path()).replace_extension(".pas")))
+            all.push_back(e.path());
+    std::sort(all.begin(), all.end());
+    std::vector<fs::path> sample;
+    for (size_t i = 0; i < all.size(); i += 3) {
+        try {
+            rtl::ParseTextForm(clitest::Slurp(all[i]), all[i].string());
+        } catch (const rtl::Exception&) {
+            continue;  // the few files that hold two forms
+        }
+        sample.push_back(all[i]);
+    }
+    return sample;
+}
+
+// A form's objects below the root, in file order. Only the form's own components can be
+// renamed: not those introduced by an ancestor form (written "inherited") nor those of a
+// frame placed on the form (inside an "inline" object, owned by the frame).
+struct TItem {
+    std::string Name, ClassName;
+    bool Own;
+};
+void Flatten(const rtl::TDfmObject& obj, std::vector<TItem>& out, bool inFrame = false) {
+    for (const rtl::TDfmObject& child : obj.Children) {
+        out.push_back({child.Name, child.ClassName, !inFrame && child.Kind != rtl::okInherited});
+        Flatten(child, out, inFrame || child.Kind == rtl::okInline);
+    }
+}
+
+// The fields of the form class `className` in a unit: name (upper case) -> class (upper
+// case), from the class's first section (before its first method, property or section
+// keyword).
+std::map<std::string, std::string> FormFields(const std::string& unit, const std::string& className) {
+    std::map<std::string, std::string> fields;
+    const std::regex head("^\\s*" + className + "\\s*=\\s*class\\s*\\(", std::regex::icase);
+    const std::regex stop("^\\s*(private|protected|public|published|strict|end\\b|procedure|function|property|constructor|destructor|class\\b)",
+                          std::regex::icase);
+    const std::regex field("^\\s*([A-Za-z_][\\w\\s,]*?)\\s*:\\s*([A-Za-z_][\\w.]*)\\s*;");
+    std::vector<std::string> lines;
+    size_t from = 0;
+    for (size_t at; (at = unit.find('\n', from)) != std::string::npos; from = at + 1) lines.push_back(unit.substr(from, at - from));
+    lines.push_back(unit.substr(from));
+    size_t i = 0;
+    while (i < lines.size() && !std::regex_search(lines[i], head)) ++i;
+    for (++i; i < lines.size() && !std::regex_search(lines[i], stop); ++i) {
+        std::smatch m;
+        if (!std::regex_search(lines[i], m, field)) continue;
+        std::string names = m[1];
+        for (size_t start = 0; start <= names.size();) {
+            size_t comma = names.find(',', start);
+            if (comma == std::string::npos) comma = names.size();
+            std::string name = rtl::Trim(names.substr(start, comma - start));
+            if (!name.empty()) fields[Upper(name)] = Upper(m[2]);
+            start = comma + 1;
+        }
+    }
+    return fields;
+}
+
+class CliPrefixLazarus : public clitest::CliTest {};
+
+TEST_F(CliPrefixLazarus, EveryComponentOfAPrefixedClassEndsUpPrefixedAndItsFieldFollows) {
+    const std::vector<fs::path> forms = SampleForms();
+    if (forms.empty()) GTEST_SKIP() << kExamples << " is missing (Debian lazarus-src-2.2)";
+
+    std::string table = "; the test's table\r\n", project = "program Sample;\r\n\r\nuses";
+    for (const auto& [cls, prefix] : kTable) table += cls + "=" + prefix + "\r\n";
+    Write("t.pre", table);
+    std::vector<std::string> units;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const std::string unit = "u" + std::to_string(1000 + i);
+        fs::copy_file(forms[i], dir_ / (unit + ".dfm"));
+        fs::copy_file(fs::path(forms[i]).replace_extension(".pas"), dir_ / (unit + ".pas"));
+        project += std::string(i ? "," : "") + "\r\n  " + unit + " in '" + unit + ".pas'";
+        units.push_back(unit);
+    }
+    Write("Sample.dpr", project + ";\r\n\r\nbegin\r\nend.\r\n");
+
+    Result r = Run({"prefix", "--registry", store_, "--table", "t.pre", "--yes", "--write", "--log", "log.ini", "Sample.dpr"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string log = Read("log.ini");
+
+    size_t renamed = 0, fieldsFollowed = 0;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        SCOPED_TRACE(forms[i].string());
+        const std::string dfm = units[i] + ".dfm", pas = units[i] + ".pas";
+        const rtl::TDfmObject before = rtl::ParseTextForm(clitest::Slurp(forms[i]), forms[i].string());
+        const rtl::TDfmObject after = rtl::ParseTextForm(Read(dfm), dfm);
+        std::vector<TItem> old, now;
+        Flatten(before, old);
+        Flatten(after, now);
+        ASSERT_EQ(old.size(), now.size());
+
+        const auto oldFields = FormFields(clitest::Slurp(fs::path(forms[i]).replace_extension(".pas")), before.ClassName);
+        const auto newFields = FormFields(Read(pas), after.ClassName);
+        std::set<std::string> names;
+        for (size_t k = 0; k < now.size(); ++k) {
+            const auto& [oldName, cls, own] = old[k];
+            const std::string& newName = now[k].Name;
+            EXPECT_EQ(now[k].ClassName, cls);
+            EXPECT_TRUE(newName.empty() || names.insert(Upper(newName)).second) << "two components named " << newName;
+            auto prefix = kTable.find(Upper(cls));
+            if (prefix == kTable.end() || !own) {
+                EXPECT_EQ(newName, oldName) << "a component that is not the form's own or has no prefix was renamed";
+                continue;
+            }
+            EXPECT_EQ(Upper(newName).rfind(Upper(prefix->second), 0), 0u) << newName << " lacks " << prefix->second;
+            if (newName == oldName) continue;
+            ++renamed;
+            EXPECT_NE(log.find("\r\n" + oldName + "=" + newName + "\r\n"), std::string::npos)
+                << oldName << "=" << newName << " is not in the log";
+            if (!oldFields.count(Upper(oldName))) continue;
+            ++fieldsFollowed;
+            EXPECT_EQ(newFields.count(Upper(oldName)), 0u) << "the field " << oldName << " is still declared";
+            auto field = newFields.find(Upper(newName));
+            ASSERT_NE(field, newFields.end()) << "no field " << newName;
+            EXPECT_EQ(field->second, Upper(cls));
+        }
+        EXPECT_EQ(newFields.size(), oldFields.size()) << "fields were added or lost";
+    }
+    std::cout << "[ lazarus ] " << forms.size() << " forms, " << renamed << " components renamed, " << fieldsFollowed
+              << " of their fields followed\n";
+    EXPECT_GT(renamed, 100u);
+
+    r = Run({"prefix", "--registry", store_, "--table", "t.pre", "--check", "Sample.dpr"});
+    EXPECT_EQ(r.Status, 0) << r.Out << r.Err;
+}
+
+}  // namespace
