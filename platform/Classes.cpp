@@ -2,7 +2,6 @@
 #include "TypInfo.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +78,7 @@ int TComponent::ComponentIndex() const {
 TComponent* TComponent::FindComponent(const std::string& name) const {
     if (name.empty()) return nullptr;
     for (TComponent* c : components_)
-        if (strcasecmp(c->name_.c_str(), name.c_str()) == 0) return c;
+        if (SameText(c->name_, name)) return c;
     return nullptr;
 }
 
