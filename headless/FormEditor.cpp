@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "headless/Catalogue.h"
 #include "headless/Modules.h"
@@ -303,6 +304,7 @@ rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::T
     obj.ClassName = cls->Name;
     obj.Children.clear();
     targetDesign->Children.push_back(std::move(obj));
+    AddField(component->Name(), cls->Name);
     selection_.assign(1, component);
     Renamed(component, "", component->Name());
     DesignModified();
@@ -312,33 +314,30 @@ rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::T
 void TFormEditor::DeleteComponent(rtl::TComponent* component) {
     if (!OnForm(component) || component == root_) throw rtl::Exception("The component is not on the form");
     // The design object and everything nested in it go, innermost first.
-    std::function<bool(rtl::TDfmObject&)> remove = [&](rtl::TDfmObject& parent) {
+    std::vector<std::string> names;
+    std::function<void(const rtl::TDfmObject&)> collect = [&](const rtl::TDfmObject& o) {
+        for (const auto& c : o.Children) collect(c);
+        names.push_back(o.Name);
+    };
+    std::function<bool(rtl::TDfmObject&)> cut = [&](rtl::TDfmObject& parent) {
         for (auto it = parent.Children.begin(); it != parent.Children.end(); ++it) {
             if (rtl::SameText(it->Name, component->Name())) {
-                std::vector<std::string> names;
-                std::function<void(const rtl::TDfmObject&)> collect = [&](const rtl::TDfmObject& o) {
-                    for (const auto& c : o.Children) collect(c);
-                    names.push_back(o.Name);
-                };
                 collect(*it);
                 parent.Children.erase(it);
-                for (const std::string& name : names) {
-                    rtl::TComponent* c = root_->FindComponent(name);
-                    if (!c) continue;
-                    selection_.erase(std::remove(selection_.begin(), selection_.end(), c), selection_.end());
-                    Renamed(c, c->Name(), "");
-                    delete c;
-                }
                 return true;
             }
-            if (remove(*it)) return true;
+            if (cut(*it)) return true;
         }
         return false;
     };
-    if (!remove(design_)) {
-        selection_.erase(std::remove(selection_.begin(), selection_.end(), component), selection_.end());
-        Renamed(component, component->Name(), "");
-        delete component;
+    if (!cut(design_)) names.push_back(component->Name());
+    RemoveFields(names);
+    for (const std::string& name : names) {
+        rtl::TComponent* c = root_->FindComponent(name);
+        if (!c) continue;
+        selection_.erase(std::remove(selection_.begin(), selection_.end(), c), selection_.end());
+        Renamed(c, c->Name(), "");
+        delete c;
     }
     DesignModified();
 }
@@ -368,33 +367,256 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
     DesignModified();
 }
 
-// The field of the form class ("Button1: TButton;") in the unit's source, as one step.
-void TFormEditor::RenameField(const std::string& oldName, const std::string& newName) {
-    TSourceEditor* source = module_ ? module_->SourceEditor() : nullptr;
-    if (!source) return;
-    std::vector<TPasToken> tokens;
-    try {
-        tokens = ScanPascal(source->Text(), source->GetFileName());
-    } catch (const rtl::Exception&) {
-        return;  // a source the scanner cannot read keeps its text
-    }
-    std::vector<TTextChange> changes;
-    for (size_t i = 0; i + 3 < tokens.size(); ++i) {
-        if (!tokens[i].IsWord(design_.ClassName) || !tokens[i + 1].IsSymbol("=") || !tokens[i + 2].IsWord("class"))
-            continue;
-        // The class's own declarations, up to its first section, routine or its end.
-        for (size_t j = i + 3; j + 1 < tokens.size(); ++j) {
-            const TPasToken& t = tokens[j];
-            if (t.IsWord("end") || t.IsWord("procedure") || t.IsWord("function") || t.IsWord("private") ||
-                t.IsWord("protected") || t.IsWord("public") || t.IsWord("published") || t.IsWord("property"))
-                break;
-            if (t.Type == TPasTokenType::ptWord && rtl::SameText(t.Text, oldName) &&
-                (tokens[j + 1].IsSymbol(":") || tokens[j + 1].IsSymbol(",")))
-                changes.push_back({t.Offset, static_cast<int32_t>(t.Text.size()), newName});
+// ---- the form class in the unit's source -----------------------------------------------------
+
+namespace {
+
+// One declaration of the form class's first section: "Button1: TButton;" or a list
+// "Button1, Button2: TButton;".
+struct TFieldDecl {
+    std::vector<size_t> Names;  // token indexes of its names
+    size_t Semicolon = 0;       // token index of its closing ';'
+};
+
+// The form class as the designer edits it: the class declaration in the unit's interface
+// named like the root's type ("TMainForm = class(TForm)") and the fields of its first
+// (published, unlabelled) section, which ends at the first routine, property, section
+// keyword or the class's end (the token Stop).
+struct TFormClass {
+    std::vector<TPasToken> Tokens;
+    size_t Head = 0;  // the class's name
+    std::vector<TFieldDecl> Fields;
+    size_t Stop = 0;
+};
+
+bool EndsFields(const TPasToken& t) {
+    static const char* const words[] = {"end",       "private",   "protected",   "public",     "published",
+                                        "automated", "strict",    "procedure",   "function",   "constructor",
+                                        "destructor", "property", "class",       "var",        "const",
+                                        "type"};
+    if (t.Type != TPasTokenType::ptWord) return true;
+    for (const char* w : words)
+        if (t.IsWord(w)) return true;
+    return false;
+}
+
+// The fields from token `j` on (right after the class's heritage); false when the
+// declarations do not read as fields up to a member or the end.
+bool ReadFields(TFormClass& cls, size_t j) {
+    const std::vector<TPasToken>& t = cls.Tokens;
+    for (;;) {
+        if (t[j].Type == TPasTokenType::ptEnd) return false;
+        if (EndsFields(t[j])) {
+            cls.Stop = j;
+            return true;
         }
-        break;
+        TFieldDecl decl;
+        for (;;) {
+            if (t[j].Type != TPasTokenType::ptWord) return false;
+            decl.Names.push_back(j++);
+            if (t[j].IsSymbol(":")) break;
+            if (!t[j].IsSymbol(",")) return false;
+            ++j;
+        }
+        int depth = 0;  // the type up to its ';' ("array[0..1] of TButton", "procedure(X: T) of object")
+        for (++j;; ++j) {
+            if (t[j].Type == TPasTokenType::ptEnd) return false;
+            if (t[j].IsSymbol("(") || t[j].IsSymbol("[")) ++depth;
+            if (t[j].IsSymbol(")") || t[j].IsSymbol("]")) --depth;
+            if (depth <= 0 && t[j].IsSymbol(";")) break;
+        }
+        decl.Semicolon = j++;
+        cls.Fields.push_back(std::move(decl));
     }
-    if (!changes.empty()) source->ApplyStep(changes);
+}
+
+// The form class of `text`; nothing when the unit declares none (or the scanner cannot
+// read the text).
+std::optional<TFormClass> FindFormClass(const std::string& text, const std::string& className,
+                                        const std::string& fileName) {
+    TFormClass cls;
+    try {
+        cls.Tokens = ScanPascal(text, fileName);
+    } catch (const rtl::Exception&) {
+        return std::nullopt;
+    }
+    const std::vector<TPasToken>& t = cls.Tokens;
+    size_t from = 0;
+    if (t[0].IsWord("unit"))
+        while (t[from].Type != TPasTokenType::ptEnd && !t[from].IsWord("interface")) ++from;
+    for (size_t i = from; i + 3 < t.size() && !t[i].IsWord("implementation"); ++i) {
+        if (!t[i].IsWord(className) || !t[i + 1].IsSymbol("=") || !t[i + 2].IsWord("class")) continue;
+        size_t j = i + 3;
+        if (t[j].IsSymbol("(")) {
+            while (t[j].Type != TPasTokenType::ptEnd && !t[j].IsSymbol(")")) ++j;
+            if (t[j].Type == TPasTokenType::ptEnd) return std::nullopt;
+            ++j;
+        }
+        if (t[j].IsSymbol(";") || t[j].IsWord("of")) continue;  // a forward declaration, a class reference
+        cls.Head = i;
+        if (!ReadFields(cls, j)) return std::nullopt;
+        return cls;
+    }
+    return std::nullopt;
+}
+
+// The blanks before `offset` from the start of its line; nothing when something else
+// stands before it on the line.
+std::optional<std::string> IndentBefore(const std::string& text, int32_t offset) {
+    size_t start = offset;
+    while (start > 0 && text[start - 1] != '\n') --start;
+    std::string indent = text.substr(start, static_cast<size_t>(offset) - start);
+    if (indent.find_first_not_of(" \t") != std::string::npos) return std::nullopt;
+    return indent;
+}
+
+size_t LineStartOf(const std::string& text, int32_t offset) {
+    size_t at = text.rfind('\n', offset > 0 ? static_cast<size_t>(offset) - 1 : 0);
+    return at == std::string::npos || offset == 0 ? 0 : at + 1;
+}
+
+// The offset of the line break (its CR of a CR LF) ending the line of `offset`.
+size_t LineEndOf(const std::string& text, int32_t offset) {
+    size_t at = text.find('\n', offset);
+    if (at == std::string::npos) return text.size();
+    return at > static_cast<size_t>(offset) && text[at - 1] == '\r' ? at - 1 : at;
+}
+
+std::string LineBreakOf(const std::string& text) {
+    size_t at = text.find('\n');
+    return at != std::string::npos && at > 0 && text[at - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// Blanks and comments only, no comment left open: what may go with a declaration's line.
+bool OnlyClosedComments(std::string_view rest) {
+    for (size_t i = 0; i < rest.size(); ++i) {
+        if (rest.substr(i, 2) == "//") return true;
+        if (rest[i] == '{') {
+            i = rest.find('}', i);
+        } else if (rest.substr(i, 2) == "(*") {
+            i = rest.find("*)", i + 2);
+            if (i != std::string_view::npos) ++i;
+        } else if (rest[i] != ' ' && rest[i] != '\t' && rest[i] != '\r') {
+            return false;
+        }
+        if (i == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+// The source edits below leave the unit as it is when it declares no form class (or a
+// class the scanner cannot read, or no field of the component): the form changes all the
+// same, as the IDE's designer does with a unit it cannot follow.
+void EditFormClass(TSourceEditor* source, const std::string& className,
+                   const std::function<std::vector<TTextChange>(const std::string&, const TFormClass&)>& edit) {
+    if (!source || source->Closed()) return;
+    const std::string text = source->Text();
+    std::optional<TFormClass> cls = FindFormClass(text, className, source->GetFileName());
+    if (!cls) return;
+    std::vector<TTextChange> changes = edit(text, *cls);
+    if (changes.empty()) return;
+    std::sort(changes.begin(), changes.end(), [](const TTextChange& a, const TTextChange& b) { return a.Offset < b.Offset; });
+    source->ApplyStep(changes);  // one undo step
+}
+
+}  // namespace
+
+TSourceEditor* TFormEditor::Source() const { return module_ ? module_->SourceEditor() : nullptr; }
+
+void TFormEditor::AddField(const std::string& name, const std::string& typeName) {
+    EditFormClass(Source(), design_.ClassName, [&](const std::string& text, const TFormClass& cls) -> std::vector<TTextChange> {
+        const std::vector<TPasToken>& t = cls.Tokens;
+        for (const TFieldDecl& d : cls.Fields)
+            for (size_t n : d.Names)
+                if (rtl::SameText(t[n].Text, name)) return {};  // declared already: never twice
+        const std::string eol = LineBreakOf(text);
+        const std::string decl = name + ": " + typeName + ";";
+        const TPasToken& stop = t[cls.Stop];
+        if (!cls.Fields.empty()) {
+            // A line of its own after the last field's line (its comment stays with it).
+            const TFieldDecl& last = cls.Fields.back();
+            const TPasToken& semi = t[last.Semicolon];
+            std::string indent = IndentBefore(text, t[last.Names.front()].Offset).value_or("    ");
+            int32_t at = semi.Offset + 1;
+            size_t lineEnd = LineEndOf(text, at);
+            if (stop.Line != semi.Line && OnlyClosedComments(std::string_view(text).substr(at, lineEnd - at)))
+                at = static_cast<int32_t>(lineEnd);
+            return {{at, 0, eol + indent + decl}};
+        }
+        if (IndentBefore(text, stop.Offset))
+            return {{static_cast<int32_t>(LineStartOf(text, stop.Offset)), 0, "    " + decl + eol}};
+        // "TAboutBox = class(TForm) end;": the field breaks the line, the end keeps the
+        // class's indentation.
+        std::string classIndent = IndentBefore(text, t[cls.Head].Offset).value_or("");
+        return {{stop.Offset, 0, eol + "    " + decl + eol + classIndent}};
+    });
+}
+
+void TFormEditor::RemoveFields(const std::vector<std::string>& names) {
+    auto gone = [&](const TPasToken& tok) {
+        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return rtl::SameText(n, tok.Text); });
+    };
+    EditFormClass(Source(), design_.ClassName, [&](const std::string& text, const TFormClass& cls) {
+        const std::vector<TPasToken>& t = cls.Tokens;
+        std::vector<TTextChange> changes;
+        for (const TFieldDecl& d : cls.Fields) {
+            const size_t count = d.Names.size();
+            size_t removed = 0;
+            for (size_t n : d.Names) removed += gone(t[n]) ? 1 : 0;
+            if (removed == 0) continue;
+            if (removed == count) {
+                // The whole declaration: its line when nothing else stands on it.
+                const TPasToken& first = t[d.Names.front()];
+                const TPasToken& semi = t[d.Semicolon];
+                int32_t from = first.Offset, to = semi.Offset + 1;
+                size_t lineEnd = LineEndOf(text, to);
+                if (IndentBefore(text, first.Offset) && t[d.Semicolon + 1].Line > semi.Line &&
+                    OnlyClosedComments(std::string_view(text).substr(to, lineEnd - to))) {
+                    from = static_cast<int32_t>(LineStartOf(text, first.Offset));
+                    size_t next = text.find('\n', lineEnd);
+                    to = static_cast<int32_t>(next == std::string::npos ? text.size() : next + 1);
+                } else {
+                    while (to < static_cast<int32_t>(text.size()) && (text[to] == ' ' || text[to] == '\t')) ++to;
+                }
+                changes.push_back({from, to - from, {}});
+                continue;
+            }
+            // Names of a list: each run of removed names goes with the comma after it, or
+            // with the comma before it at the end of the list.
+            for (size_t i = 0; i < count;) {
+                if (!gone(t[d.Names[i]])) {
+                    ++i;
+                    continue;
+                }
+                size_t j = i;
+                while (j + 1 < count && gone(t[d.Names[j + 1]])) ++j;
+                int32_t from, to;
+                if (j + 1 < count) {
+                    from = t[d.Names[i]].Offset;
+                    to = t[d.Names[j + 1]].Offset;
+                } else {
+                    const TPasToken& before = t[d.Names[i - 1]];
+                    from = before.Offset + before.Length;
+                    to = t[d.Names[j]].Offset + t[d.Names[j]].Length;
+                }
+                changes.push_back({from, to - from, {}});
+                i = j + 1;
+            }
+        }
+        return changes;
+    });
+}
+
+// The field of the form class ("Button1: TButton;") follows the component's name.
+void TFormEditor::RenameField(const std::string& oldName, const std::string& newName) {
+    EditFormClass(Source(), design_.ClassName, [&](const std::string&, const TFormClass& cls) {
+        std::vector<TTextChange> changes;
+        for (const TFieldDecl& d : cls.Fields)
+            for (size_t n : d.Names)
+                if (rtl::SameText(cls.Tokens[n].Text, oldName))
+                    changes.push_back({cls.Tokens[n].Offset, cls.Tokens[n].Length, newName});
+        return changes;
+    });
 }
 
 bool TFormEditor::SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value) {
@@ -424,10 +646,10 @@ std::string TFormEditor::WriteForm() const {
     return bareStream_ ? rtl::WriteBinaryStream(design_) : rtl::WriteBinaryForm(design_);
 }
 
-void TFormEditor::Save() {
+void TFormEditor::SaveTo(const std::string& fileName) {
     if (!root_) throw rtl::Exception(loadError_.empty() ? fileName_ + " is not open" : loadError_);
     notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.FormSaving(); });
-    rtl::WriteFileAtomic(fileName_, WriteForm());
+    rtl::WriteFileAtomic(fileName, WriteForm());
     modified_ = false;
 }
 

@@ -12,11 +12,23 @@
 // Every change of the form goes through the designer and is reported as the IDE does:
 // first ComponentRenamed on the form notifiers (a new component from "" to its name, a
 // deleted one from its name to "", a renamed one from old to new), then Modified on the
-// form notifiers and on the module's notifiers. Renaming a component renames its field in
-// the form class of the unit's source as one undo step.
+// form notifiers and on the module's notifiers.
+//
+// The unit's source follows, each change one undo step of its buffer: the form class is
+// the class declaration in the unit's interface named like the root's type
+// ("TMainForm = class(TForm)"), its fields those of its first (published, unlabelled)
+// section. A dropped component's field ("    Button1: TButton;", indented as the class's
+// fields are, or by 4 spaces) goes on a line of its own after the last of them, before
+// the first routine, property, section keyword or the class's end; a deleted one's
+// field goes (its line when it is declared alone, its name only from a list
+// "Button1, Button2: TButton;"), with those of the components nested in it; a renamed
+// one's field is renamed. Comments and strings are never taken for declarations. A unit
+// without such a class, or without the field, is left as it is and the form changes
+// all the same.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "headless/Modules.h"
@@ -32,6 +44,7 @@ namespace headless {
 
 class TModule;
 class TFormDesigner;
+class TSourceEditor;
 
 class TFormEditor : public rtl::TInterfacedObject,
                     public virtual ota::IOTAFormEditor,
@@ -64,6 +77,7 @@ public:
     // class and when there is no design.
     rtl::TComponent* DropComponent(const std::string& className, rtl::TComponent* parent = nullptr);
     // Deletes a component of the form with the components nested in it in the design.
+    // Raises rtl::Exception for the root and for a component not on the form.
     void DeleteComponent(rtl::TComponent* component);
     // Renames a component (the root included): raises rtl::Exception for a name that is
     // not an identifier or that another component of the form has. The same name does
@@ -73,10 +87,11 @@ public:
     // has no such property.
     bool SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value);
     void Select(rtl::TComponent* component, bool addToSelection);
-    // Writes the form file back in the form it was read (FormSaving first). Text files
-    // are written now; a binary form file raises rtl::Exception until the platform writes
-    // binary form files (WriteForm below is the one place to add it).
-    void Save();
+    // Writes the form file back in the form it was read, text or binary (FormSaving
+    // first), atomically. Raises rtl::Exception when there is no design.
+    void Save() { SaveTo(fileName_); }
+    // The same under another name (the module's Save As); the editor keeps its name.
+    void SaveTo(const std::string& fileName);
 
     // ---- the IDE's side ------------------------------------------------------------------
     vcl::TForm* Root() const { return root_; }
@@ -92,6 +107,9 @@ public:
     std::string UniqueName(const std::string& baseName) const;
     // Ends the editor with its module; its notifiers hear Destroyed.
     void Close();
+    // The module's Save As gives the form file its new name (TModule::SaveAs).
+    void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    TNotifierList<ota::IOTAFormNotifier>& Notifiers() { return notifiers_; }
 
 protected:
     bool GetInterface(const rtl::TGUID& iid, void** obj) override;
@@ -108,6 +126,10 @@ private:
     rtl::TDfmObject* DesignOf(const std::string& name);
     bool OnForm(rtl::TComponent* component) const;
     void Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName);
+    // The fields of the form class in the unit's source, each change one undo step.
+    TSourceEditor* Source() const;
+    void AddField(const std::string& name, const std::string& typeName);
+    void RemoveFields(const std::vector<std::string>& names);
     void RenameField(const std::string& oldName, const std::string& newName);
     std::string WriteForm() const;
     rtl::IPtr<ota::IOTAComponent> Wrap(rtl::TComponent* component);

@@ -6,6 +6,7 @@
 #include "headless/EditView.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/PascalScanner.h"
 #include "headless/ProjectFiles.h"
 #include "headless/Projects.h"
 #include "headless/SourceEditor.h"
@@ -51,6 +52,99 @@ bool TModule::Modified() const {
         if (auto* s = dynamic_cast<TSourceEditor*>(e.get()); s && s->Modified()) return true;
         else if (auto* f = dynamic_cast<TFormEditor*>(e.get()); f && f->Modified()) return true;
     return false;
+}
+
+namespace {
+
+// The unit's header "unit Main;" renamed to `name` (comments skipped), as a change of
+// the text; none when the text has no such header or the scanner cannot read it.
+std::vector<TTextChange> RenameUnitHeader(const std::string& text, const std::string& name, const std::string& fileName) {
+    std::vector<TPasToken> t;
+    try {
+        t = ScanPascal(text, fileName);
+    } catch (const rtl::Exception&) {
+        return {};
+    }
+    auto at = [&](size_t k) -> const TPasToken& { return t[std::min(k, t.size() - 1)]; };
+    if (!at(0).IsWord("unit") || at(1).Type != TPasTokenType::ptWord) return {};
+    size_t last = 1;
+    while (at(last + 1).IsSymbol(".") && at(last + 2).Type == TPasTokenType::ptWord) last += 2;
+    if (!at(last + 1).IsSymbol(";")) return {};
+    int32_t from = t[1].Offset, count = t[last].Offset + t[last].Length - from;
+    if (text.compare(static_cast<size_t>(from), static_cast<size_t>(count), name) == 0) return {};
+    return {{from, count, name}};
+}
+
+}  // namespace
+
+bool TModule::SaveAs(const std::string& newFileName) {
+    if (!open_) throw rtl::Exception("The module " + fileName_ + " is not open");
+    if (dynamic_cast<TProject*>(this) || dynamic_cast<TProjectGroup*>(this))
+        throw rtl::Exception("Save As saves a unit; " + fileName_ + " is a project");
+    TSourceEditor* source = SourceEditor();
+    if (!source) throw rtl::Exception("The module " + fileName_ + " has no source");
+    if (source->WriterAlive()) throw rtl::Exception("Cannot save while a writer of " + fileName_ + " is open");
+    const std::string unitFile = rtl::ExpandFileName(rtl::ChangeFileExt(newFileName, rtl::ExtractFileExt(fileName_)));
+    const std::string unitName = rtl::ChangeFileExt(rtl::ExtractFileName(unitFile), "");
+    if (!rtl::IsValidIdent(unitName)) throw rtl::Exception("'" + unitName + "' is not a valid unit name");
+    rtl::IPtr<ota::IOTAFormEditor> formRef = FormEditor();
+    auto* form = dynamic_cast<TFormEditor*>(formRef.get());
+    if (formRef && !form) throw rtl::Exception("The form of " + fileName_ + " is not the designer's");
+    const std::string formFile = form ? rtl::ChangeFileExt(unitFile, rtl::ExtractFileExt(form->GetFileName())) : "";
+    rtl::IPtr<TModule> self(this);
+    if (unitFile == fileName_) {
+        services_.Save(rtl::IPtr<ota::IOTASourceEditor>(source));
+        if (form && form->Root()) form->Save();
+        return true;
+    }
+    for (const std::string& name : {unitFile, formFile})
+        if (TModule* other = name.empty() ? nullptr : services_.Find(name); other && other != this)
+            throw rtl::Exception("A module named " + name + " is already open");
+    // A project that lists the unit cannot list two units, or the project, of one name.
+    for (const auto& m : services_.Modules())
+        if (auto* project = dynamic_cast<TProject*>(m.get())) {
+            const auto& units = project->Source().Units;
+            bool lists = std::any_of(units.begin(), units.end(), [&](const auto& u) { return rtl::SameText(u.FileName, fileName_); });
+            bool clash = rtl::SameText(project->Source().Name, unitName) ||
+                         std::any_of(units.begin(), units.end(), [&](const auto& u) {
+                             return rtl::SameText(u.Name, unitName) && !rtl::SameText(u.FileName, fileName_);
+                         });
+            if (lists && clash)
+                throw rtl::Exception("The project " + project->GetFileName() + " already has a module named " + unitName);
+        }
+    std::string formBytes;  // of a form file the designer could not read
+    if (form && !form->Root()) formBytes = ReadFileBytes(form->GetFileName());
+    if (rtl::FileExists(unitFile) || (form && rtl::FileExists(formFile))) {
+        int asked = 0, agreed = 0;
+        notifiers_.ForEach([&](ota::IOTAModuleNotifier& n) {
+            ++asked;
+            if (n.CheckOverwrite()) ++agreed;
+        });
+        if (agreed < asked) return false;
+    }
+    notifiers_.ForEach([](ota::IOTAModuleNotifier& n) { n.BeforeSave(); });
+    // The form first: its FormSaving notifiers may still change the unit.
+    if (form && form->Root())
+        form->SaveTo(formFile);
+    else if (form)
+        rtl::WriteFileAtomic(formFile, formBytes);
+    const std::vector<TTextChange> header = RenameUnitHeader(source->Text(), unitName, fileName_);
+    std::string text = source->Text();
+    for (const TTextChange& c : header)
+        text.replace(static_cast<size_t>(c.Offset), static_cast<size_t>(c.RemoveCount), c.Inserted);
+    rtl::WriteFileAtomic(unitFile, text);
+    if (!header.empty()) source->ApplyStep(header);
+    source->Buffer().MarkSaved();
+    const std::string oldFile = fileName_;
+    fileName_ = unitFile;
+    source->SetFileName(unitFile);
+    if (form) form->SetFileName(formFile);
+    for (const auto& m : std::vector<rtl::IPtr<TModule>>(services_.Modules()))
+        if (auto* project = dynamic_cast<TProject*>(m.get())) project->UnitRenamed(oldFile, unitFile);
+
+    notifiers_.ForEach([](ota::IOTAModuleNotifier& n) { n.AfterSave(); });
+    notifiers_.ForEach([&](ota::IOTAModuleNotifier& n) { n.ModuleRenamed(unitFile); });
+    return true;
 }
 
 void TModule::Close() {

@@ -18,7 +18,7 @@
 // hear opRemove), its notifiers hear Destroyed, then it leaves the list. Closing a
 // project or group announces ofnProjectDesktopSave first when the environment option
 // "AutoSaveDesktop" is "-1" (nothing is written). Nothing here ever writes a file except
-// Save, the user's command.
+// Save and a unit's SaveAs, the user's commands.
 #pragma once
 
 #include <functional>
@@ -66,6 +66,33 @@ public:
     TNotifierList<ota::IOTAModuleNotifier>& Notifiers() { return notifiers_; }
     // Any source or form editor with changes not saved.
     bool Modified() const;
+    // The IDE's "Save As" of a unit, the user's act. The new name keeps the unit's
+    // extension ("Find" and "Find.txt" give "Find.pas") and its base name must be an
+    // identifier: it becomes the unit's name. When the new unit file or form file
+    // exists, every module notifier is asked CheckOverwrite, and one that answers False
+    // (or raises) cancels: nothing is written, nothing changes, the result is false.
+    // Otherwise, in this order:
+    // - the module notifiers hear BeforeSave;
+    // - the form file (when the module has one) is written (atomically) beside the new
+    //   unit under the new base name in the form it was read, text or binary (the form
+    //   notifiers hear FormSaving first); a form file the designer could not read goes
+    //   along as its bytes;
+    // - the buffer is written (atomically) under the new name with its header
+    //   "unit OldName;" naming the new base (comments skipped; the header's rename is an
+    //   undo step of the buffer, which counts as saved);
+    // - the module, its source editor and its form editor bear the new names, so the
+    //   module services find the module under them only; an open project that lists the
+    //   unit follows (TProject::UnitRenamed); the old files stay where they are;
+    // - the module notifiers hear AfterSave, then ModuleRenamed with the new unit path
+    //   (the module's file name, the name the IDE's file notifications use); a form
+    //   notifier that wants to hear it registers with the module as well.
+    // The same name again is a plain save of the buffer and the form. Raises
+    // rtl::Exception, before anything is written, for a project or group, a closed
+    // module, a name that is not an identifier, a file name another open module has, a
+    // unit name that an open project listing the unit already gives another unit or
+    // itself, and while a writer of the buffer is open; EWriteError when a file cannot
+    // be written (a file written before stays, the module keeps its names).
+    bool SaveAs(const std::string& newFileName);
     // Ends the module: its editors close, its notifiers hear Destroyed. The module
     // services call it while closing the module.
     virtual void Close();

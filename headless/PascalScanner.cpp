@@ -109,6 +109,7 @@ std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& file
                 if (text.substr(i, 2) == p) t.Text = p;
             i += t.Text.size();
         }
+        t.Length = static_cast<int32_t>(i) - t.Offset;
         tokens.push_back(std::move(t));
     }
     TPasToken end;

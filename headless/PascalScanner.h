@@ -18,6 +18,7 @@ struct TPasToken {
     TPasTokenType Type = TPasTokenType::ptEnd;
     std::string Text;            // a string's value without quotes; a word as written
     int32_t Offset = 0;          // of its first byte
+    int32_t Length = 0;          // the bytes it spans in the text (a string's quotes included)
     int32_t Line = 1;            // from 1
     std::string BraceComment;    // text of the last brace comment right before it, if any
 

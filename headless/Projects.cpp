@@ -1,8 +1,10 @@
 #include "headless/Projects.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "headless/HeadlessIDE.h"
+#include "headless/PascalScanner.h"
 #include "headless/Process.h"
 #include "headless/SourceEditor.h"
 #include "platform/Windows.h"
@@ -174,6 +176,55 @@ rtl::IPtr<ota::IOTAModuleInfo> TProject::GetModule(int index) {
     if (index == 0) return rtl::IPtr<ota::IOTAModuleInfo>(new TModuleInfo(Services(), this, GetFileName(), {}));
     const auto& unit = source_.Units[static_cast<size_t>(index - 1)];
     return rtl::IPtr<ota::IOTAModuleInfo>(new TModuleInfo(Services(), this, unit.FileName, unit.FormName));
+}
+
+bool TProject::UnitRenamed(const std::string& oldFileName, const std::string& newFileName) {
+    auto unit = std::find_if(source_.Units.begin(), source_.Units.end(),
+                             [&](const TProjectSourceFile::TUnit& u) { return rtl::SameText(u.FileName, oldFileName); });
+    if (unit == source_.Units.end()) return false;
+    const std::string oldName = unit->Name;
+    const std::string newName = rtl::ChangeFileExt(rtl::ExtractFileName(newFileName), "");
+    unit->Name = newName;
+    unit->FileName = newFileName;
+    TSourceEditor* s = SourceEditor();
+    if (!s || s->Closed()) return true;
+    std::vector<TPasToken> t;
+    try {
+        t = ScanPascal(s->Text(), GetFileName());
+    } catch (const rtl::Exception&) {
+        return true;  // a source the scanner cannot read keeps its text
+    }
+    const std::string folder = rtl::ExtractFilePath(GetFileName());
+    const bool sameFolder = rtl::SameText(rtl::ExtractFilePath(oldFileName), rtl::ExtractFilePath(newFileName));
+    auto pathText = [&](const std::string& written) {
+        if (sameFolder) {
+            size_t sep = written.find_last_of("\\/");
+            return (sep == std::string::npos ? std::string() : written.substr(0, sep + 1)) + rtl::ExtractFileName(newFileName);
+        }
+        std::string rel = std::filesystem::path(newFileName)
+                              .lexically_relative(rtl::ExcludeTrailingPathDelimiter(folder))
+                              .generic_string();
+        if (rel.empty()) rel = newFileName;
+        for (char& c : rel)
+            if (c == '/') c = '\\';
+        return rel;
+    };
+    std::vector<TTextChange> changes;
+    for (size_t i = 1; i + 2 < t.size(); ++i) {
+        if (!t[i].IsWord(oldName) || !(t[i - 1].IsSymbol(",") || t[i - 1].IsWord("uses") || t[i - 1].IsWord("contains")))
+            continue;
+        if (t[i + 1].IsWord("in") && t[i + 2].Type == TPasTokenType::ptString) {  // Main in 'Main.pas'
+            if (!rtl::SameText(ResolveProjectPath(folder, t[i + 2].Text), oldFileName)) continue;
+            changes.push_back({t[i].Offset, t[i].Length, newName});
+            changes.push_back({t[i + 2].Offset, t[i + 2].Length, rtl::QuotedStr(pathText(t[i + 2].Text))});
+        } else if (source_.Kind == TProjectSourceFile::pkPackage && (t[i + 1].IsSymbol(",") || t[i + 1].IsSymbol(";"))) {
+            // A package's unit found beside it by its name alone; elsewhere it needs its file.
+            changes.push_back({t[i].Offset, t[i].Length,
+                               sameFolder ? newName : newName + " in " + rtl::QuotedStr(pathText(newName + ".pas"))});
+        }
+    }
+    if (!changes.empty()) s->ApplyStep(changes);
+    return true;
 }
 
 rtl::IPtr<ota::IOTAProjectBuilder> TProject::GetProjectBuilder() {

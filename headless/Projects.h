@@ -44,6 +44,12 @@ public:
     rtl::IPtr<ota::IOTAProjectBuilder> GetProjectBuilder() override;
 
     const TProjectSourceFile& Source() const { return source_; }
+    // A unit the project lists was saved under a new name (TModule::SaveAs): its entry
+    // follows, and so does its "Main in 'Main.pas'" in the project source, as one undo
+    // step (the project is then modified; nothing is written). The path keeps its
+    // folder as written when the unit stays in its folder, else it is made relative to
+    // the project's. False when the project does not list the unit.
+    bool UnitRenamed(const std::string& oldFileName, const std::string& newFileName);
     // The folder the program goes to: the option "OutputDir" (a relative folder taken
     // from the current folder), or the project's folder when it is empty.
     std::string OutputDir();

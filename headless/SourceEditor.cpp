@@ -132,6 +132,13 @@ rtl::IPtr<ota::IOTAEditView> TSourceEditor::GetEditView(int index) {
     return rtl::IPtr<ota::IOTAEditView>(views_[static_cast<size_t>(index)].get());
 }
 
+void TSourceEditor::SetFileName(std::string fileName) {
+    fileName_ = std::move(fileName);
+    // Bringing a window's front page forward again makes it read its tab names anew.
+    for (const auto& v : views_)
+        if (TEditWindow* w = v->Window()) w->BringToFront(w->FrontPage());
+}
+
 void TSourceEditor::SetBlockStart(const ota::TOTACharPos& pos) { block_.Start = MarkOf(pos); }
 void TSourceEditor::SetBlockAfter(const ota::TOTACharPos& pos) { block_.After = MarkOf(pos); }
 

@@ -58,6 +58,9 @@ public:
     bool Modified() const { return buffer_.Modified(); }
     bool Closed() const { return closed_; }
     TModule* Module() const { return module_.get(); }
+    // The module's Save As gives the buffer its new file (TModule::SaveAs); the tabs of
+    // its views follow.
+    void SetFileName(std::string fileName);
     // The IDE's Undo and Redo commands: a step at a time; false when there is none.
     // Raise rtl::Exception while a writer is alive.
     bool Undo();

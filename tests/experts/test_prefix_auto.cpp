@@ -244,6 +244,15 @@ TEST_F(PrefixTest, NotifiersFollowFilesAndGoAtShutDown) {
     EXPECT_EQ(fh::PrefixWatches->count(aboutFile), 1u);
     auto* about = dynamic_cast<headless::TFormEditor*>(about_->FormEditor().get());
     EXPECT_EQ(Name(about->DropComponent("TButton")), "btnButton1");
+    // Saved under another name: watched under the new name only, still prefixing, and
+    // dropped when that file closes.
+    ASSERT_TRUE(about_->SaveAs(dir_ + "/Credits.pas"));
+    EXPECT_EQ(fh::PrefixWatches->count(aboutFile), 0u);
+    EXPECT_EQ(fh::PrefixWatches->count(dir_ + "/Credits.pas"), 1u);
+    EXPECT_EQ(Name(about->DropComponent("TButton")), "btnButton2");
+    ide_->Modules().Close(rtl::IPtr<ota::IOTAModule>(about_));
+    about_ = nullptr;
+    EXPECT_EQ(fh::PrefixWatches->count(dir_ + "/Credits.pas"), 0u);
     // The unit's shut-down takes its notifiers off the forms that are still open: started
     // again, the unit watches only forms opened from then on, so a notifier left on the
     // main form would be the only one to rename there.
