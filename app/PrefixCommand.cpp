@@ -4,6 +4,7 @@
 // with --write; --check reports the components that lack their prefix.
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 
@@ -133,6 +134,9 @@ public:
         auto* confirm = dynamic_cast<vcl::TButton*>(form.FindComponent("btnConfirm"));
         TSeen seen{Caption(form, "lblFileName"), Caption(form, "lblOldName"),
                    Caption(form, "lblPrefix") + (edit ? edit->Text() : ""), ""};
+        // A component an ancestor form introduces is that form's to rename: left alone
+        // and not reported here.
+        if (FromAncestor && FromAncestor(seen.File, seen.OldName)) return vcl::mrCancel;
         // The same proposal again for the same component: it clashed with a name the
         // form has. Under --yes nobody can edit it, so the component is skipped.
         if (mode_ == pmYes && !seen_.empty() && seen_.back().OldName == seen.OldName &&
@@ -140,6 +144,10 @@ public:
             seen_.back().Result = "(" + seen.Proposal + " is taken)";
             return vcl::mrCancel;
         }
+        // The dialog again after a clash: this answer replaces the one that clashed.
+        if (!seen_.empty() && seen_.back().OldName == seen.OldName && seen_.back().File == seen.File &&
+            seen_.back().Result.starts_with("("))
+            seen_.pop_back();
         vcl::TModalResult result = vcl::mrCancel;
         if (mode_ == pmYes && confirm) {
             confirm->Click();
@@ -153,6 +161,12 @@ public:
     }
     int MessageBox(const std::string& text, const std::string& caption, unsigned flags) override {
         if (caption == "Confirm Save As") return win::IDYES;  // --log names the file to write
+        // The name just accepted was not given: it clashed (the dialog comes again for the
+        // same component) or the designer refused it (the pass shows why and goes on).
+        if (caption == "Error" && !seen_.empty() && !seen_.back().Result.empty() && seen_.back().Result[0] != '(') {
+            seen_.back().Result = "(" + text + ")";
+            if (!terminal_) return vcl::MessageBoxDefaultAnswer(flags);
+        }
         if (terminal_) return terminal_->MessageBox(text, caption, flags);
         if (mode_ == pmYes) std::cerr << "fernhold prefix: " << ForTerminal(text) << "\n";
         return vcl::MessageBoxDefaultAnswer(flags);
@@ -168,6 +182,8 @@ public:
         return true;
     }
 
+    // Whether the component of that form file is an ancestor form's.
+    std::function<bool(const std::string& file, const std::string& name)> FromAncestor;
     const std::vector<TSeen>& Seen() const { return seen_; }
     bool RangeAccepted() const { return rangeAccepted_; }
 
@@ -265,6 +281,15 @@ int RunPrefix(const Args& args) {
         modules.ShowModule(*opened, true);
     }
 
+    ui.FromAncestor = [&modules](const std::string& file, const std::string& name) {
+        for (const auto& module : modules.Modules())
+            if (auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get());
+                form && rtl::SameText(form->GetFileName(), file)) {
+                rtl::IPtr<ota::IOTAComponent> component = form->FindComponent(name);
+                return component && form->FromAncestor(component->GetComponentHandle());
+            }
+        return false;
+    };
     vcl::TAction* action = UpdatedExpertAction(ide, "PrefixAction");
     if (!action || !action->Visible() || !action->Enabled() || !ClickMenuCommand(ide, action))
         throw UsageError{"the Prefix Expert is not available in the Fernhold menu (switched off, or no project?)"};

@@ -169,11 +169,14 @@ bool TFormEditor::GetInterface(const rtl::TGUID& iid, void** obj) {
            rtl::TInterfacedObject::GetInterface(iid, obj);
 }
 
-void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std::vector<TFixup>& fixups) {
-    const rtl::TClassInfo* cls = obj.Kind == rtl::okInherited ? nullptr : rtl::GetClass(obj.ClassName);
+void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std::vector<TFixup>& fixups,
+                        rtl::TComponent* owner) {
+    // A component an ancestor form introduces is made too: the add-in sees it and the
+    // designer's names avoid its name, but it can be neither renamed nor deleted here.
+    const rtl::TClassInfo* cls = rtl::GetClass(obj.ClassName);
     rtl::TComponent* component = nullptr;
     if (cls && !cls->InheritsFrom(&vcl::TCustomForm::StaticClass())) {
-        rtl::TObject* made = rtl::CreateInstance(*cls, root_);
+        rtl::TObject* made = rtl::CreateInstance(*cls, owner ? owner : root_);
         component = dynamic_cast<rtl::TComponent*>(made);
         if (!component) {
             delete made;
@@ -189,7 +192,10 @@ void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std
         }
     }
     // An object the designer cannot make stays in the design; its children go on the form.
-    for (const auto& child : obj.Children) Build(child, component ? component : parent, fixups);
+    // The components of a frame placed on the form ("inline") are the frame's: it owns
+    // them, so they are not the form's components (the frame's own form file has them).
+    if (component && obj.Kind == rtl::okInline) owner = component;
+    for (const auto& child : obj.Children) Build(child, component ? component : parent, fixups, owner);
 }
 
 void TFormEditor::Apply(rtl::TComponent& component, const rtl::TDfmObject& obj, std::vector<TFixup>& fixups) {
@@ -311,8 +317,15 @@ rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::T
     return component;
 }
 
+bool TFormEditor::FromAncestor(rtl::TComponent* component) {
+    const rtl::TDfmObject* obj = component == root_ ? nullptr : DesignOf(component->Name());
+    return obj && obj->Kind == rtl::okInherited;
+}
+
 void TFormEditor::DeleteComponent(rtl::TComponent* component) {
     if (!OnForm(component) || component == root_) throw rtl::Exception("The component is not on the form");
+    if (FromAncestor(component))
+        throw rtl::EComponentError("Cannot delete " + component->Name() + ": it is introduced by an ancestor form");
     // The design object and everything nested in it go, innermost first.
     std::vector<std::string> names;
     std::function<void(const rtl::TDfmObject&)> collect = [&](const rtl::TDfmObject& o) {
@@ -346,6 +359,8 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
     if (!OnForm(component)) throw rtl::Exception("The component is not on the form");
     const std::string oldName = component->Name();
     if (newName == oldName) return;
+    if (FromAncestor(component))
+        throw rtl::EComponentError("Cannot rename " + oldName + ": it is introduced by an ancestor form");
     if (!rtl::IsValidIdent(newName)) throw rtl::EComponentError("'" + newName + "' is not a valid component name");
     rtl::TComponent* other = rtl::SameText(newName, root_->Name()) ? root_ : root_->FindComponent(newName);
     if (other && other != component) throw rtl::EComponentError("A component named " + newName + " already exists");

@@ -77,11 +77,13 @@ public:
     // class and when there is no design.
     rtl::TComponent* DropComponent(const std::string& className, rtl::TComponent* parent = nullptr);
     // Deletes a component of the form with the components nested in it in the design.
-    // Raises rtl::Exception for the root and for a component not on the form.
+    // Raises rtl::Exception for the root, for a component not on the form and for one
+    // that an ancestor form introduces (written "inherited" in the form file: its name
+    // and its being there are the ancestor's).
     void DeleteComponent(rtl::TComponent* component);
     // Renames a component (the root included): raises rtl::Exception for a name that is
-    // not an identifier or that another component of the form has. The same name does
-    // nothing.
+    // not an identifier or that another component of the form has, and for a component
+    // an ancestor form introduces. The same name does nothing.
     void RenameComponent(rtl::TComponent* component, const std::string& newName);
     // Sets a property from its text (IOTAComponent::SetPropByName): false when the class
     // has no such property.
@@ -102,6 +104,9 @@ public:
     const std::vector<rtl::TComponent*>& Selection() const { return selection_; }
     // The design's type name of a component of the form ("TMainForm" for the root).
     std::string TypeName(rtl::TComponent* component) const;
+    // Whether an ancestor form introduces the component (written "inherited" in the form
+    // file): its name and its being there are the ancestor's.
+    bool FromAncestor(rtl::TComponent* component);
     // The designer's Modified: the form (and its module) changed.
     void DesignModified();
     std::string UniqueName(const std::string& baseName) const;
@@ -120,7 +125,8 @@ private:
         std::string Property;
         std::string Target;
     };
-    void Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std::vector<TFixup>& fixups);
+    void Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std::vector<TFixup>& fixups,
+               rtl::TComponent* owner = nullptr);
     void Apply(rtl::TComponent& component, const rtl::TDfmObject& obj, std::vector<TFixup>& fixups);
     static void Attach(rtl::TComponent* component, rtl::TComponent* parent);
     rtl::TDfmObject* DesignOf(const std::string& name);

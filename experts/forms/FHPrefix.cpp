@@ -30,7 +30,7 @@ void Unregister(const TPrefixWatch& watch) {
     if (watch.Module && watch.ModuleIndex >= 0) watch.Module->RemoveNotifier(watch.ModuleIndex);
 }
 
-void ShowError(const char* text) {
+void ShowError(const std::string& text) {
     if (vcl::Application)
         vcl::Application->MessageBox(text, "Error", win::MB_OK);
     else
@@ -175,7 +175,15 @@ void TFHPrefixExpert::PrefixForm(const rtl::IPtr<ota::IOTAFormEditor>& formEdito
             ShowError("Alread have same name component, please input a new name");
         }
         if (result.empty() || result == name) continue;
-        component->SetPropByName("Name", result);
+        // A rename the designer refuses (a component an ancestor form introduces, say) is
+        // shown and the pass goes on: ending it would leave the renames made so far
+        // without the offer to log them.
+        try {
+            component->SetPropByName("Name", result);
+        } catch (const rtl::Exception& e) {
+            ShowError(e.Message());
+            continue;
+        }
         FRenameLog->Add(fileName);
         FRenameLog->Add(name);
         FRenameLog->Add(result);

@@ -85,6 +85,31 @@ TEST_F(CliPrefix, TakenProposalIsSkippedUnderYes) {
     EXPECT_EQ(r.Out, "Main.dfm: Memo1 -> memMemo1\n");
 }
 
+TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
+    Write("Kid.dpr", "program Kid;\r\n\r\nuses\r\n  Kid in 'Kid.pas' {KidForm};\r\n\r\nbegin\r\nend.\r\n");
+    Write("Kid.pas",
+          "unit Kid;\r\n\r\ninterface\r\n\r\nuses\r\n  Base;\r\n\r\ntype\r\n  TKidForm = class(TBaseForm)\r\n"
+          "    Button2: TButton;\r\n    Memo2: TMemo;\r\n  end;\r\n\r\nimplementation\r\n\r\n{$R *.DFM}\r\n\r\nend.\r\n");
+    const std::string dfm =
+        "inherited KidForm: TKidForm\r\n  Caption = 'Kid'\r\n  inherited Button1: TButton\r\n    Caption = 'Base'\r\n"
+        "  end\r\n  object Button2: TButton\r\n    Caption = 'Own'\r\n  end\r\n  object Memo2: TMemo\r\n  end\r\nend\r\n";
+    Write("Kid.dfm", dfm);
+    // The ancestor's Button1 is the ancestor form's to rename: neither reported nor touched.
+    Result r = Prefix({"--table", "t.pre", "--check", "Kid.dpr"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Out, "Kid.dfm: Button2 lacks its prefix (btnButton2)\nKid.dfm: Memo2 lacks its prefix (memMemo2)\n");
+    r = Prefix({"--table", "t.pre", "--yes", "--write", "--log", "log.ini", "Kid.dpr"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "Kid.dfm: Button2 -> btnButton2\nKid.dfm: Memo2 -> memMemo2\nsaved Kid.dfm\nsaved Kid.pas\n");
+    EXPECT_EQ(r.Err, "");
+    std::string expected = dfm;
+    Replace(expected, "object Button2", "object btnButton2");
+    Replace(expected, "object Memo2", "object memMemo2");
+    EXPECT_EQ(Read("Kid.dfm"), expected);
+    EXPECT_EQ(Read("log.ini"), "[" + (dir_ / "Kid.dfm").string() + "]\r\nButton2=btnButton2\r\nMemo2=memMemo2\r\n");
+    EXPECT_EQ(Prefix({"--table", "t.pre", "--check", "Kid.dpr"}).Status, 0);
+}
+
 TEST_F(CliPrefix, BadInputIsAUsageError) {
     Write("bad.pre", "TButton=btn\n2Bad=x\n");
     struct Case {

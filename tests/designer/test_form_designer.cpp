@@ -1,6 +1,7 @@
 // The headless IDE's form designer on the example notepad: form editors of the open
 // units, components, and the notifications and source edits of drop, rename and delete.
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -269,6 +270,36 @@ TEST(Designer, ABinaryFormFileIsEditedAndSavedBinaryAgain) {
         EXPECT_EQ(rtl::ParseFormFile(saved, "Dlg.dfm").Children.at(0).Name, "btnOK");
         ide->Modules().CloseAll();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Components an ancestor form introduces ("inherited") are the form's but keep their
+// names; those of a frame placed on the form ("inline") are the frame's own.
+TEST_F(DesignerTest, InheritedComponentsStayAsTheAncestorHasThemAndAFrameOwnsItsOwn) {
+    const std::string dir = folder_.Path();
+    std::ofstream(dir + "/Kid.pas", std::ios::binary)
+        << "unit Kid;\r\n\r\ninterface\r\n\r\ntype\r\n  TKidForm = class(TBaseForm)\r\n    Frame1: TFrame1;\r\n"
+           "  end;\r\n\r\nimplementation\r\n\r\nend.\r\n";
+    std::ofstream(dir + "/Kid.dfm", std::ios::binary)
+        << "inherited KidForm: TKidForm\r\n  inherited Button1: TButton\r\n  end\r\n"
+           "  inline Frame1: TFrame1\r\n    inherited Edit1: TEdit\r\n    end\r\n  end\r\nend\r\n";
+    rtl::IPtr<headless::TModule> kid = Modules().Open(dir + "/Kid.pas");
+    auto* form = dynamic_cast<headless::TFormEditor*>(kid->FormEditor().get());
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(form->FindComponent("Button1"));
+    rtl::TComponent* button = form->FindComponent("Button1")->GetComponentHandle();
+    EXPECT_TRUE(form->FromAncestor(button));
+    EXPECT_THROW(form->RenameComponent(button, "btnOK"), rtl::Exception);
+    EXPECT_THROW(form->DeleteComponent(button), rtl::Exception);
+    EXPECT_EQ(form->DropComponent("TButton")->Name(), "Button2");
+
+    EXPECT_FALSE(form->FindComponent("Edit1"));
+    rtl::TComponent* frame = form->FindComponent("Frame1")->GetComponentHandle();
+    EXPECT_TRUE(frame->FindComponent("Edit1"));
+    EXPECT_EQ(form->DropComponent("TEdit")->Name(), "Edit1");  // the frame's Edit1 is not the form's
 }
 
 }  // namespace

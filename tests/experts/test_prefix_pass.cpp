@@ -116,6 +116,36 @@ TEST_F(PrefixPass, CurrentFormCannotBeChosenWithAUnitInFront) {
     EXPECT_FALSE(enabled);
 }
 
+TEST_F(PrefixPass, ARenameTheDesignerRefusesIsShownAndThePassGoesOn) {
+    // An inherited form: its Button1 is the ancestor's, which the designer will not rename.
+    std::ofstream(dir_ + "/Kid.pas", std::ios::binary)
+        << "unit Kid;\r\n\r\ninterface\r\n\r\ntype\r\n  TKidForm = class(TBaseForm)\r\n    Button2: TButton;\r\n"
+           "  end;\r\n\r\nimplementation\r\n\r\nend.\r\n";
+    std::ofstream(dir_ + "/Kid.dfm", std::ios::binary)
+        << "inherited KidForm: TKidForm\r\n  inherited Button1: TButton\r\n  end\r\n  object Button2: TButton\r\n"
+           "  end\r\nend\r\n";
+    rtl::IPtr<headless::TModule> kid = ide_->Modules().Open(dir_ + "/Kid.pas");
+    ASSERT_TRUE(kid && kid->FormEditor());
+    ide_->Modules().ShowModule(*kid, true);
+    auto* form = dynamic_cast<headless::TFormEditor*>(kid->FormEditor().get());
+    Table({"TButton=btn"});
+    const std::string log = dir_ + "/renames.txt";
+    AnswerRange(true);
+    AnswerSuggest(nullptr);  // Button1: refused
+    AnswerSuggest(nullptr);  // Button2
+    ui_.AnswerFile(log);
+    expert_->Run();
+    EXPECT_EQ(ui_.PendingAnswers(), 0);
+    EXPECT_EQ(CountRecords(TKind::ukMessageBox, "Cannot rename Button1: it is introduced by an ancestor form"), 1);
+    EXPECT_TRUE(form->FindComponent("Button1"));
+    EXPECT_TRUE(form->FindComponent("btnButton2"));
+    EXPECT_EQ(ReadAll(log), "[" + form->GetFileName() + "]\r\nButton2=btnButton2\r\n");
+    // Nor is it deleted, and a dropped button does not take its name (Button2 is free).
+    EXPECT_THROW(form->DeleteComponent(form->FindComponent("Button1")->GetComponentHandle()), rtl::Exception);
+    expert_->SetActive(false);
+    EXPECT_EQ(Name(form->DropComponent("TButton")), "Button2");
+}
+
 TEST(PrefixLog, SecondRenameOfAnOldNameReplacesTheFirst) {
     rtl::TStringList log;
     for (const char* s : {"a.dfm", "X", "p1", "b.dfm", "Y", "q", "A.DFM", "x", "p2"}) log.Add(s);
