@@ -368,9 +368,10 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
     if (rtl::TDfmObject* obj = DesignOf(oldName)) obj->Name = newName;
     // References to the component in the design follow its name.
     std::function<void(rtl::TDfmObject&)> follow = [&](rtl::TDfmObject& o) {
-        rtl::TComponent* holder = rtl::SameText(o.Name, root_->Name()) ? root_ : root_->FindComponent(o.Name);
         for (rtl::TDfmProperty& p : o.Properties) {
-            if (p.Val().Kind != rtl::TDfmValue::vkIdent || !rtl::SameText(p.Val().Text, oldName) || !holder) continue;
+            if (p.Val().Kind != rtl::TDfmValue::vkIdent || !rtl::SameText(p.Val().Text, oldName)) continue;
+            rtl::TComponent* holder = rtl::SameText(o.Name, root_->Name()) ? root_ : root_->FindComponent(o.Name);
+            if (!holder) continue;
             auto [h, prop] = Resolve(holder, p.Name);
             if (prop && prop->Kind() == rtl::tkClass) p.Value.front().Text = newName;
         }
@@ -451,7 +452,7 @@ std::optional<TFormClass> FindFormClass(const std::string& text, const std::stri
                                         const std::string& fileName) {
     TFormClass cls;
     try {
-        cls.Tokens = ScanPascal(text, fileName);
+        cls.Tokens = ScanPascal(text, fileName, "implementation");  // the form class is in the interface
     } catch (const rtl::Exception&) {
         return std::nullopt;
     }

@@ -284,8 +284,11 @@ rtl::IPtr<ota::IOTAModule> TModuleServices::CurrentModule() { return rtl::IPtr<o
 
 TModule* TModuleServices::Find(const std::string& fileName) const {
     std::string full = rtl::ExpandFileName(fileName);
+    // By the module's own name first: that is what the add-in mostly asks for, and it
+    // costs no call per editor.
+    for (const auto& m : modules_)
+        if (rtl::SameText(m->FileName(), full)) return m.get();
     for (const auto& m : modules_) {
-        if (rtl::SameText(m->GetFileName(), full)) return m.get();
         for (int i = 0; i < m->GetModuleFileCount(); ++i)
             if (auto e = m->GetModuleFileEditor(i); e && rtl::SameText(e->GetFileName(), full)) return m.get();
     }

@@ -49,6 +49,7 @@ public:
 
     // IOTAModule
     std::string GetFileName() override { return fileName_; }
+    const std::string& FileName() const { return fileName_; }
     int GetModuleFileCount() override { return static_cast<int>(editors_.size()); }
     rtl::IPtr<ota::IOTAEditor> GetModuleFileEditor(int index) override;
     int AddNotifier(const rtl::IPtr<ota::IOTAModuleNotifier>& notifier) override { return notifiers_.Add(notifier); }

@@ -18,7 +18,7 @@ bool IsIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) ||
 
 }  // namespace
 
-std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& fileName) {
+std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& fileName, std::string_view stopAfter) {
     std::vector<TPasToken> tokens;
     size_t n = text.size();
     size_t i = 0;
@@ -111,9 +111,10 @@ std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& file
         }
         t.Length = static_cast<int32_t>(i) - t.Offset;
         tokens.push_back(std::move(t));
+        if (!stopAfter.empty() && tokens.back().IsWord(stopAfter)) break;
     }
     TPasToken end;
-    end.Offset = static_cast<int32_t>(n);
+    end.Offset = static_cast<int32_t>(i);
     end.Line = line;
     tokens.push_back(end);
     return tokens;

@@ -27,6 +27,8 @@ struct TPasToken {
 };
 
 // Every token of `text`, ending with one ptEnd token. `fileName` names the text in errors.
-std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& fileName);
+// With `stopAfter`, the tokens end after the first word of that spelling (letter case
+// ignored), at which the ptEnd token stands.
+std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& fileName, std::string_view stopAfter = {});
 
 }  // namespace headless
