@@ -2,11 +2,14 @@
 // lazarus-src-2.2; the example project's forms when it is missing), held in memory:
 // text read, text written, text to binary and binary to text, beside Free Pascal's
 // ObjectTextToBinary on the same bytes in the same run (a small program built with fpc
-// into a temporary folder; that benchmark is skipped without fpc).
+// into a temporary folder; that benchmark is skipped without fpc). The Free Pascal
+// benchmark also times a pass of our text to binary after each of its passes and reports
+// "ratio": our text to binary rate divided by Free Pascal's, from the same run.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,10 +88,12 @@ void BM_WriteText(benchmark::State& state) {
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond);
 
 // Text bytes in, stream out: the figure to set beside Free Pascal's converter.
+void TextToBinaryPass(const TCorpus& c) {
+    for (const std::string& t : c.Texts) benchmark::DoNotOptimize(rtl::WriteBinaryStream(rtl::ParseTextForm(t, "f")));
+}
 void BM_TextToBinary(benchmark::State& state) {
     const TCorpus& c = Corpus();
-    for (auto _ : state)
-        for (const std::string& t : c.Texts) benchmark::DoNotOptimize(rtl::WriteBinaryStream(rtl::ParseTextForm(t, "f")));
+    for (auto _ : state) TextToBinaryPass(c);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.TextBytes));
 }
 BENCHMARK(BM_TextToBinary)->Unit(benchmark::kMillisecond);
@@ -103,7 +108,9 @@ BENCHMARK(BM_BinaryToText)->Unit(benchmark::kMillisecond);
 
 // Free Pascal's ObjectTextToBinary over the same texts, loaded into memory streams by the
 // program itself; it prints the seconds of one pass, which this benchmark reports as the
-// iteration's time.
+// iteration's time. Each of its passes is followed by a timed pass of ours over the same
+// texts, so that "ratio" (Free Pascal's seconds over ours: our rate over its rate)
+// compares the two under the same load.
 void BM_FpcObjectTextToBinary(benchmark::State& state) {
     if (std::system("command -v fpc >/dev/null 2>&1") != 0) {
         state.SkipWithError("fpc is not installed");
@@ -146,7 +153,12 @@ end.
         fs::remove_all(dir);
         return;
     }
-    const std::string command = "'" + (dir / "t2bbench").string() + "' '" + (dir / "list.txt").string() + "'";
+    std::string command = "'";  // built up piece by piece: g++ 12 warns falsely on "'" + string
+    command += (dir / "t2bbench").string();
+    command += "' '";
+    command += (dir / "list.txt").string();
+    command += "'";
+    double fpcSeconds = 0, ownSeconds = 0;
     for (auto _ : state) {
         FILE* p = ::popen(command.c_str(), "r");
         double seconds = -1;
@@ -154,8 +166,14 @@ end.
         if (p) ::pclose(p);
         if (seconds <= 0) seconds = 1e-3;  // below the program's millisecond clock
         state.SetIterationTime(seconds);
+        fpcSeconds += seconds;
+        TextToBinaryPass(c);  // untimed: brings the texts back into the caches, as loading them did for Free Pascal
+        auto start = std::chrono::steady_clock::now();
+        TextToBinaryPass(c);
+        ownSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.TextBytes));
+    state.counters["ratio"] = fpcSeconds / ownSeconds;  // our text to binary MB/s over Free Pascal's
     fs::remove_all(dir);
 }
 BENCHMARK(BM_FpcObjectTextToBinary)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,7 +1,7 @@
 #include "BinaryForms.h"
 
 #include <algorithm>
-#include <cctype>
+#include <bit>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +12,7 @@
 namespace rtl {
 
 static_assert(LDBL_MANT_DIG == 64, "extended floats are the 80-bit x87 format");
+static_assert(std::endian::native == std::endian::little, "numbers are read from the stream as they lie");
 
 EBinaryFormError::EBinaryFormError(const std::string& source, size_t offset, const std::string& what)
     : EReadError(source + "(offset " + std::to_string(offset) + "): " + what), offset_(offset) {}
@@ -26,6 +27,22 @@ enum TValueType : unsigned char {
 
 constexpr int MaxDepth = 200;  // objects and values nest no deeper
 constexpr std::string_view Signature = "TPF0";
+
+// The characters of names: letters and '_', digits, the dot (each also ncName).
+enum : unsigned char { ncAlpha = 1, ncDigit = 2, ncDot = 4, ncName = 8 };
+struct TNameChars {
+    unsigned char Class[256] = {};
+    constexpr TNameChars() {
+        for (int c = 0; c < 256; ++c) {
+            int cls = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ? ncAlpha
+                      : c >= '0' && c <= '9'                                   ? ncDigit
+                      : c == '.'                                               ? ncDot
+                                                                               : 0;
+            Class[c] = static_cast<unsigned char>(cls ? cls | ncName : 0);
+        }
+    }
+};
+constexpr TNameChars NameChars;
 
 // The shortest decimal (up to `most` digits) for which `back` gives x again: in plain
 // digits with a point for exponents from -4 to 17 ("0.0001", "1.5", "100.0"), else as
@@ -110,7 +127,8 @@ public:
         s_ = s_.substr(0, end);
         if (s_.substr(at_, 4) != Signature) Fail(at_, "Invalid stream format");
         at_ += 4;
-        TDfmObject obj = Object(0);
+        TDfmObject obj;
+        Object(obj, 0);
         if (at_ != s_.size()) Fail(at_, "End of stream expected");
         return obj;
     }
@@ -137,44 +155,62 @@ private:
         at_ += n;
         return v;
     }
+    template <class T>
+    T Fixed() {  // an integer of sizeof(T) bytes
+        Need(sizeof(T));
+        T v;
+        std::memcpy(&v, s_.data() + at_, sizeof(T));
+        at_ += sizeof(T);
+        return v;
+    }
     uint16_t Word() { return static_cast<uint16_t>(Little(2)); }
     uint32_t DWord() { return static_cast<uint32_t>(Little(4)); }
-    std::string Bytes(size_t n) {
+    std::string_view Bytes(size_t n) {
         Need(n);
-        std::string r(s_.substr(at_, n));
+        std::string_view r = s_.substr(at_, n);
         at_ += n;
         return r;
     }
-    std::string ShortString() { return Bytes(Byte()); }
+    std::string_view ShortString() { return Bytes(Byte()); }
 
-    // A name as the text form can spell it: identifiers joined by dots; a property name
-    // that is no word the text form keeps for itself ("end", "object", ...).
+    // A name as the text form can spell it: identifiers (ASCII letters, digits and '_')
+    // joined by dots; a property name that is no word the text form keeps for itself
+    // ("end", "object", ...).
     std::string Name(const char* what, bool dotted, bool property = false) {
         size_t at = at_;
-        std::string s = ShortString();
-        bool ok = !s.empty();
-        bool start = true;
+        std::string_view s = ShortString();
+        auto is = [](char c, unsigned char cls) { return (NameChars.Class[static_cast<unsigned char>(c)] & cls) != 0; };
+        unsigned char all = 0xFF, any = 0;  // the classes every character has, and any has
         for (char c : s) {
-            bool alpha = std::isalpha(static_cast<unsigned char>(c)) || c == '_';
-            if (start ? !alpha : !(alpha || std::isdigit(static_cast<unsigned char>(c)) || (c == '.' && dotted))) ok = false;
-            start = c == '.';
+            unsigned char cls = NameChars.Class[static_cast<unsigned char>(c)];
+            all &= cls;
+            any |= cls;
         }
-        if (start) ok = false;
+        const bool dots = any & ncDot;
+        bool ok = !s.empty() && is(s[0], ncAlpha) && (all & ncName) && (dotted || !dots);
+        // every dot between two identifiers
+        for (size_t dot = dots && ok ? s.find('.') : std::string_view::npos; ok && dot != std::string_view::npos; dot = s.find('.', dot + 1))
+            ok = dot + 1 < s.size() && is(s[dot + 1], ncAlpha);
         if (ok && property) {
-            std::string head = s.substr(0, s.find('.'));
-            for (const char* word : {"end", "object", "inherited", "inline"})
-                if (SameText(head, word)) ok = false;
+            std::string_view head = dots ? s.substr(0, s.find('.')) : s;
+            auto word = [&](std::string_view lower) {
+                if (head.size() != lower.size()) return false;
+                for (size_t i = 0; i < head.size(); ++i)
+                    if ((static_cast<unsigned char>(head[i]) | 0x20) != static_cast<unsigned char>(lower[i])) return false;
+                return true;
+            };
+            if (word("end") || word("object") || word("inherited") || word("inline")) ok = false;
         }
         if (!ok) Fail(at, std::string("Invalid ") + what);
-        return s;
+        return std::string(s);
     }
 
     std::optional<int64_t> IntegerOf(unsigned char type) {
         switch (type) {
             case vaInt8: return static_cast<int8_t>(Byte());
-            case vaInt16: return static_cast<int16_t>(Word());
-            case vaInt32: return static_cast<int32_t>(DWord());
-            case vaInt64: return static_cast<int64_t>(Little(8));
+            case vaInt16: return Fixed<int16_t>();
+            case vaInt32: return Fixed<int32_t>();
+            case vaInt64: return Fixed<int64_t>();
             case vaQWord: {
                 size_t at = at_;
                 uint64_t v = Little(8);
@@ -191,9 +227,8 @@ private:
         return *v;
     }
 
-    TDfmObject Object(int depth) {
+    void Object(TDfmObject& obj, int depth) {
         if (depth > MaxDepth) Fail(at_, "Nesting too deep");
-        TDfmObject obj;
         size_t at = at_;
         unsigned char b = Peek();
         if ((b & 0xF0) == 0xF0) {
@@ -212,34 +247,31 @@ private:
             ++at_;
         else
             obj.Name = Name("object name", false);
-        while (Peek() != 0) obj.Properties.push_back(Property(depth));
+        if (Peek() != 0) obj.Properties.reserve(8);  // objects mostly have several
+        while (Peek() != 0) Property(obj.Properties.emplace_back(), depth);
         ++at_;
-        while (Peek() != 0) obj.Children.push_back(Object(depth + 1));
+        while (Peek() != 0) Object(obj.Children.emplace_back(), depth + 1);
         ++at_;
-        return obj;
     }
 
-    TDfmProperty Property(int depth) {
-        TDfmProperty p;
+    void Property(TDfmProperty& p, int depth) {
         p.Name = Name("property name", true, true);
-        p.Value.push_back(Value(depth + 1));
-        return p;
+        Value(p.Value.emplace_back(), depth + 1);
     }
 
-    TDfmValue Value(int depth) {
+    void Value(TDfmValue& v, int depth) {
         if (depth > MaxDepth) Fail(at_, "Nesting too deep");
-        TDfmValue v;
         size_t at = at_;
         unsigned char type = Byte();
         if (std::optional<int64_t> n = IntegerOf(type)) {
             v.Kind = TDfmValue::vkInteger;
             v.Integer = *n;
-            return v;
+            return;
         }
         switch (type) {
             case vaList:
                 v.Kind = TDfmValue::vkList;
-                while (Peek() != vaNull) v.Items.push_back(Value(depth + 1));
+                while (Peek() != vaNull) Value(v.Items.emplace_back(), depth + 1);
                 ++at_;
                 break;
             case vaExtended: {
@@ -289,12 +321,12 @@ private:
             }
             case vaString:
                 v.Kind = TDfmValue::vkString;
-                v.Text = ShortString();
+                v.Text = std::string(ShortString());
                 break;
             case vaLString:
             case vaUTF8String:
                 v.Kind = type == vaLString ? TDfmValue::vkString : TDfmValue::vkUtf8String;
-                v.Text = Bytes(DWord());
+                v.Text = std::string(Bytes(DWord()));
                 break;
             case vaWString:
             case vaUString: {
@@ -310,12 +342,15 @@ private:
                 v.Kind = TDfmValue::vkIdent;
                 v.Text = Name("identifier", true);
                 break;
-            case vaFalse: v = TDfmValue::Ident("False"); break;
-            case vaTrue: v = TDfmValue::Ident("True"); break;
-            case vaNil: v = TDfmValue::Ident("nil"); break;
+            case vaFalse:
+            case vaTrue:
+            case vaNil:
+                v.Kind = TDfmValue::vkIdent;
+                v.Text = type == vaFalse ? "False" : type == vaTrue ? "True" : "nil";
+                break;
             case vaBinary:
                 v.Kind = TDfmValue::vkBinary;
-                v.Text = Bytes(DWord());
+                v.Text = std::string(Bytes(DWord()));
                 break;
             case vaSet:
                 v.Kind = TDfmValue::vkSet;
@@ -325,7 +360,7 @@ private:
             case vaCollection:
                 v.Kind = TDfmValue::vkCollection;
                 while (Peek() != vaNull) {
-                    TDfmItem item;
+                    TDfmItem& item = v.Collection.emplace_back();
                     size_t itemAt = at_;
                     unsigned char t = Byte();
                     if (t != vaList) {
@@ -335,15 +370,13 @@ private:
                         itemAt = at_;
                         if (Byte() != vaList) Fail(itemAt, "Collection item expected");
                     }
-                    while (Peek() != vaNull) item.Properties.push_back(Property(depth + 1));
+                    while (Peek() != vaNull) Property(item.Properties.emplace_back(), depth + 1);
                     ++at_;
-                    v.Collection.push_back(std::move(item));
                 }
                 ++at_;
                 break;
             default: Fail(at, "Invalid property type " + std::to_string(type));
         }
-        return v;
     }
 
     std::string_view s_;
@@ -355,48 +388,68 @@ private:
 
 class TBinaryWriter {
 public:
-    std::string Out;
+    std::string Stream(const TDfmObject& design) {
+        Put(Signature);
+        Object(design);
+        out_.resize(len_);
+        return std::move(out_);
+    }
+
+private:
+    // The stream so far is the first len_ bytes of out_, which grows ahead of it.
+    std::string out_;
+    size_t len_ = 0;
+
+    char* Room(size_t n) {
+        if (out_.size() - len_ < n) Grow(n);
+        char* at = out_.data() + len_;
+        len_ += n;
+        return at;
+    }
+    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, len_ + n + 1024)); }
+    void Put(std::string_view s) { std::memcpy(Room(s.size()), s.data(), s.size()); }
+    void Put(char c) { *Room(1) = c; }
 
     void Object(const TDfmObject& obj) {
         unsigned char flags = (obj.Kind == okInherited ? 1 : 0) | (obj.ChildPos ? 2 : 0) | (obj.Kind == okInline ? 4 : 0);
         if (flags) {
-            Out += static_cast<char>(0xF0 | flags);
+            Put(static_cast<char>(0xF0 | flags));
             if (obj.ChildPos) Integer(*obj.ChildPos);
         }
         ShortString(obj.ClassName, "class name");
         ShortString(obj.Name, "object name");
         for (const TDfmProperty& p : obj.Properties) Property(p);
-        Out += '\0';
+        Put('\0');
         for (const TDfmObject& child : obj.Children) Object(child);
-        Out += '\0';
+        Put('\0');
     }
 
-private:
     void Little(uint64_t v, size_t n) {
-        for (size_t i = 0; i < n; ++i) Out += static_cast<char>((v >> (8 * i)) & 0xFF);
+        char* out = Room(n);
+        for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
     void ShortString(const std::string& s, const char* what) {
         if (s.size() > 255) throw EWriteError(std::string("A ") + what + " of more than 255 bytes: " + s.substr(0, 64) + "...");
-        Out += static_cast<char>(s.size());
-        Out += s;
+        Put(static_cast<char>(s.size()));
+        Put(s);
     }
     void LongBytes(const std::string& s) {
         if (s.size() > std::numeric_limits<uint32_t>::max()) throw EWriteError("Value too large");
         Little(s.size(), 4);
-        Out += s;
+        Put(s);
     }
     void Integer(int64_t v) {
         if (v >= -128 && v <= 127) {
-            Out += static_cast<char>(vaInt8);
+            Put(static_cast<char>(vaInt8));
             Little(static_cast<uint64_t>(v), 1);
         } else if (v >= -32768 && v <= 32767) {
-            Out += static_cast<char>(vaInt16);
+            Put(static_cast<char>(vaInt16));
             Little(static_cast<uint64_t>(v), 2);
         } else if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-            Out += static_cast<char>(vaInt32);
+            Put(static_cast<char>(vaInt32));
             Little(static_cast<uint64_t>(v), 4);
         } else {
-            Out += static_cast<char>(vaInt64);
+            Put(static_cast<char>(vaInt64));
             Little(static_cast<uint64_t>(v), 8);
         }
     }
@@ -421,7 +474,7 @@ private:
                 if (bad() || !std::isfinite(f)) throw EWriteError("Invalid float value: " + text);
                 uint32_t bits;
                 std::memcpy(&bits, &f, 4);
-                Out += static_cast<char>(vaSingle);
+                Put(static_cast<char>(vaSingle));
                 Little(bits, 4);
                 return;
             }
@@ -430,22 +483,22 @@ private:
                 if (bad() || !std::isfinite(d)) throw EWriteError("Invalid float value: " + text);
                 uint64_t bits;
                 std::memcpy(&bits, &d, 8);
-                Out += static_cast<char>(vaDate);
+                Put(static_cast<char>(vaDate));
                 Little(bits, 8);
                 return;
             }
             case 'c': {
                 long double x = std::strtold(text.c_str(), &end);
                 if (bad() || !(std::fabs(x) < 9.2e18L)) throw EWriteError("Invalid currency value: " + text);
-                Out += static_cast<char>(vaCurrency);
+                Put(static_cast<char>(vaCurrency));
                 Little(static_cast<uint64_t>(std::llroundl(x)), 8);
                 return;
             }
             default: {
                 unsigned char raw[10];
                 if (!TextToExtended(text, raw)) throw EWriteError("Invalid float value: " + text);
-                Out += static_cast<char>(vaExtended);
-                Out.append(reinterpret_cast<const char*>(raw), 10);
+                Put(static_cast<char>(vaExtended));
+                Put(std::string_view(reinterpret_cast<const char*>(raw), 10));
             }
         }
     }
@@ -456,61 +509,65 @@ private:
             case TDfmValue::vkFloat: Float(v); break;
             case TDfmValue::vkString:
                 if (v.Text.size() > 255) {
-                    Out += static_cast<char>(vaLString);
+                    Put(static_cast<char>(vaLString));
                     LongBytes(v.Text);
                 } else {
-                    Out += static_cast<char>(vaString);
+                    Put(static_cast<char>(vaString));
                     ShortString(v.Text, "string");
                 }
                 break;
             case TDfmValue::vkWideString: {
                 std::u16string units = Utf8ToWide(v.Text);
-                Out += static_cast<char>(vaWString);
+                Put(static_cast<char>(vaWString));
                 Little(units.size(), 4);
-                for (char16_t u : units) Little(u, 2);
+                char* out = Room(2 * units.size());
+                for (char16_t u : units) {
+                    *out++ = static_cast<char>(u & 0xFF);
+                    *out++ = static_cast<char>(u >> 8);
+                }
                 break;
             }
             case TDfmValue::vkUtf8String:
-                Out += static_cast<char>(vaUTF8String);
+                Put(static_cast<char>(vaUTF8String));
                 LongBytes(v.Text);
                 break;
             case TDfmValue::vkIdent:
                 if (SameText(v.Text, "True")) {
-                    Out += static_cast<char>(vaTrue);
+                    Put(static_cast<char>(vaTrue));
                 } else if (SameText(v.Text, "False")) {
-                    Out += static_cast<char>(vaFalse);
+                    Put(static_cast<char>(vaFalse));
                 } else if (SameText(v.Text, "nil")) {
-                    Out += static_cast<char>(vaNil);
+                    Put(static_cast<char>(vaNil));
                 } else {
-                    Out += static_cast<char>(vaIdent);
+                    Put(static_cast<char>(vaIdent));
                     ShortString(v.Text, "identifier");
                 }
                 break;
             case TDfmValue::vkSet:
-                Out += static_cast<char>(vaSet);
+                Put(static_cast<char>(vaSet));
                 for (const std::string& e : v.Elements) {
                     if (e.empty()) throw EWriteError("An empty set element");
                     ShortString(e, "set element");
                 }
-                Out += '\0';
+                Put('\0');
                 break;
             case TDfmValue::vkList:
-                Out += static_cast<char>(vaList);
+                Put(static_cast<char>(vaList));
                 for (const TDfmValue& item : v.Items) Value(item);
-                Out += '\0';
+                Put('\0');
                 break;
             case TDfmValue::vkCollection:
-                Out += static_cast<char>(vaCollection);
+                Put(static_cast<char>(vaCollection));
                 for (const TDfmItem& item : v.Collection) {
                     if (item.Order) Integer(*item.Order);
-                    Out += static_cast<char>(vaList);
+                    Put(static_cast<char>(vaList));
                     for (const TDfmProperty& p : item.Properties) Property(p);
-                    Out += '\0';
+                    Put('\0');
                 }
-                Out += '\0';
+                Put('\0');
                 break;
             case TDfmValue::vkBinary:
-                Out += static_cast<char>(vaBinary);
+                Put(static_cast<char>(vaBinary));
                 LongBytes(v.Text);
                 break;
         }
@@ -523,12 +580,7 @@ TDfmObject ParseBinaryForm(std::string_view bytes, const std::string& source) {
     return TBinaryReader(bytes, source).Read();
 }
 
-std::string WriteBinaryStream(const TDfmObject& design) {
-    TBinaryWriter w;
-    w.Out = Signature;
-    w.Object(design);
-    return std::move(w.Out);
-}
+std::string WriteBinaryStream(const TDfmObject& design) { return TBinaryWriter().Stream(design); }
 
 std::string WriteBinaryForm(const TDfmObject& design) {
     std::string stream = WriteBinaryStream(design);

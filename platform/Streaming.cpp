@@ -3,9 +3,13 @@
 #include <cerrno>
 #include <clocale>
 #include <locale.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
-#include <cctype>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -146,13 +150,70 @@ namespace {
 
 constexpr int MaxDepth = 200;  // objects and values nest no deeper
 
+// The characters of the text layout, ASCII only (whatever the locale says of the bytes
+// above 127): letters and '_', digits, and the value of a hex digit (-1 for none).
+enum : unsigned char { ccAlpha = 1, ccDigit = 2 };
+struct TCharTable {
+    unsigned char Class[256] = {};
+    signed char Hex[256] = {};
+    constexpr TCharTable() {
+        for (int c = 0; c < 256; ++c) {
+            bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
+            Class[c] = static_cast<unsigned char>((upper || lower || c == '_' ? ccAlpha : 0) | (digit ? ccDigit : 0));
+            Hex[c] = static_cast<signed char>(digit ? c - '0' : upper && c <= 'F' ? c - 'A' + 10 : lower && c <= 'f' ? c - 'a' + 10 : -1);
+        }
+    }
+};
+constexpr TCharTable Chars;
+
+inline unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
+inline bool IsIdentStart(char c) { return Chars.Class[Byte(c)] & ccAlpha; }
+inline bool IsIdentChar(char c) { return Chars.Class[Byte(c)] != 0; }
+inline bool IsDigitChar(char c) { return Chars.Class[Byte(c)] & ccDigit; }
+inline int HexDigit(char c) { return Chars.Hex[Byte(c)]; }
+
+// Sixteen hex digits at `in` as eight bytes at `out`; false (nothing written) when they
+// are not all hex digits.
+inline bool HexBytes16(const char* in, char* out) {
+#if defined(__SSE2__)
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+    const __m128i lower = _mm_or_si128(c, _mm_set1_epi8(0x20));
+    // x in [lo, lo + n) as a signed comparison of x + 128 - lo with n - 128
+    const __m128i digit = _mm_sub_epi8(c, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_sub_epi8(lower, _mm_set1_epi8('a'));
+    const __m128i isDigit = _mm_cmplt_epi8(_mm_add_epi8(digit, _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 10));
+    const __m128i isLetter = _mm_cmplt_epi8(_mm_add_epi8(letter, _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 6));
+    if (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) != 0xFFFF) return false;
+    const __m128i value = _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    // byte 2i is the high nibble of byte i, byte 2i + 1 its low nibble
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(value, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+    return true;
+#else
+    for (int i = 0; i < 16; ++i)
+        if (HexDigit(in[i]) < 0) return false;
+    for (int i = 0; i < 8; ++i) out[i] = static_cast<char>(HexDigit(in[2 * i]) * 16 + HexDigit(in[2 * i + 1]));
+    return true;
+#endif
+}
+
+// Letter case ignored, for the words of the layout ("object", "end", ...), given in
+// lower case.
+inline bool IsWord(std::string_view s, std::string_view lower) {
+    if (s.size() != lower.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i)
+        if ((Byte(s[i]) | 0x20) != Byte(lower[i])) return false;
+    return true;
+}
+
 class TTextParser {
 public:
     TTextParser(std::string_view text, const std::string& source) : s_(text), source_(source) {}
 
     TDfmObject ParseRoot() {
         SkipBlanks();
-        TDfmObject obj = ParseObject(0);
+        TDfmObject obj;
+        ParseObject(obj, 0);
         size_t end = at_;
         SkipBlanks();
         if (at_ < s_.size()) Fail("End of file expected");
@@ -172,33 +233,37 @@ private:
     void SkipBlanks() {
         while (!AtEnd()) {
             char c = s_[at_];
+            if (Byte(c) > ' ') return;
             if (c == '\n') {
                 ++line_;
             } else if (c == '\r') {
                 if (at_ + 1 >= s_.size() || s_[at_ + 1] != '\n') ++line_;
-            } else if (static_cast<unsigned char>(c) > ' ') {
-                return;
             }
             ++at_;
         }
     }
 
-    static bool IdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-    static bool IdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-    std::string Ident(const char* what = "Identifier expected") {
-        SkipBlanks();
-        if (!IdentStart(Peek())) Fail(what);
-        size_t start = at_;
-        while (!AtEnd() && IdentChar(s_[at_])) ++at_;
-        return std::string(s_.substr(start, at_ - start));
+    // The run of identifier characters at the current position (empty when there is
+    // none), not consumed.
+    std::string_view Word() const {
+        size_t e = at_;
+        while (e < s_.size() && IsIdentChar(s_[e])) ++e;
+        return s_.substr(at_, e - at_);
     }
 
-    bool PeekIdent(std::string_view word) {
+    std::string_view IdentView() {
         SkipBlanks();
-        if (at_ + word.size() > s_.size()) return false;
-        if (!SameText(s_.substr(at_, word.size()), word)) return false;
-        return at_ + word.size() == s_.size() || !IdentChar(s_[at_ + word.size()]);
+        if (!IsIdentStart(Peek())) Fail("Identifier expected");
+        std::string_view w = Word();
+        at_ += w.size();
+        return w;
+    }
+    std::string Ident() { return std::string(IdentView()); }
+
+    // The next word is `lower` (letter case ignored).
+    bool PeekIdent(std::string_view lower) {
+        SkipBlanks();
+        return IsWord(Word(), lower);
     }
 
     void Expect(char c) {
@@ -219,8 +284,7 @@ private:
         const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
         if (Peek() == '$') {
             ++at_;
-            while (std::isxdigit(static_cast<unsigned char>(Peek()))) {
-                int d = std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0' : (std::toupper(Peek()) - 'A' + 10);
+            for (int d; (d = HexDigit(Peek())) >= 0;) {
                 if (v > (std::numeric_limits<uint64_t>::max() >> 4)) Fail("Integer out of range");
                 v = v * 16 + static_cast<uint64_t>(d);
                 ++at_;
@@ -231,7 +295,7 @@ private:
             int64_t r = static_cast<int64_t>(v);
             return negative ? -r : r;
         }
-        while (std::isdigit(static_cast<unsigned char>(Peek()))) {
+        while (IsDigitChar(Peek())) {
             uint64_t d = static_cast<uint64_t>(Peek() - '0');
             if (v > (limit - d) / 10) Fail("Integer out of range");
             v = v * 10 + d;
@@ -244,31 +308,46 @@ private:
 
     // A string: quoted runs and #nnn codes, joined by "+" across lines. A code above 127
     // makes it a wide string (vkWideString); its quoted runs are then read as UTF-8.
+    // Most strings are narrow: they are read as bytes, and only a string that turns out
+    // wide is read again, as UTF-16 units.
     void String(TDfmValue& v) {
+        const size_t at = at_;
+        const int line = line_;
         std::string out;
+        if (Strings(out, nullptr)) {
+            v.Kind = TDfmValue::vkString;
+            v.Text = std::move(out);
+            return;
+        }
+        at_ = at;
+        line_ = line;
         std::u16string wide;
-        bool isWide = false;
-        auto addQuoted = [&](size_t from, size_t to) {
-            std::string_view run = s_.substr(from, to - from);
+        Strings(out, &wide);
+        v.Kind = TDfmValue::vkWideString;
+        v.Text = WideToUtf8(wide);
+    }
+
+    // Reads the string into `out` as bytes, or into `wide` as UTF-16 units when it is
+    // given. Reading bytes stops at the first code above 127 and gives false.
+    bool Strings(std::string& out, std::u16string* wide) {
+        auto addUnits = [&](std::string_view run) {  // a quoted run, its quotes doubled
             for (size_t i = 0; i < run.size();) {
-                if (run[i] == '\'') {  // a doubled quote
-                    out += '\'';
-                    wide += u'\'';
+                if (run[i] == '\'') {
+                    *wide += u'\'';
                     i += 2;
                     continue;
                 }
                 uint32_t c = 0;
                 size_t n = DecodeUtf8(run, i, c);
                 if (n == 0) {  // not UTF-8: the byte stands for itself
-                    c = static_cast<unsigned char>(run[i]);
+                    c = Byte(run[i]);
                     n = 1;
                 }
-                out.append(run.substr(i, n));
                 if (c >= 0x10000) {
-                    wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                    wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
+                    *wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
+                    *wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
                 } else {
-                    wide += static_cast<char16_t>(c);
+                    *wide += static_cast<char16_t>(c);
                 }
                 i += n;
             }
@@ -282,40 +361,34 @@ private:
                     ++at_;
                     size_t from = at_;
                     for (;;) {
-                        if (AtEnd() || s_[at_] == '\n' || s_[at_] == '\r') Fail("Unterminated string");
-                        char d = s_[at_++];
-                        if (d == '\'') {
-                            if (Peek() == '\'') {
-                                ++at_;
-                                continue;
-                            }
-                            break;
-                        }
+                        size_t q = at_;
+                        while (q < s_.size() && s_[q] != '\'' && s_[q] != '\n' && s_[q] != '\r') ++q;
+                        if (!wide) out.append(s_.data() + at_, q - at_);
+                        at_ = q;
+                        if (AtEnd() || s_[at_] != '\'') Fail("Unterminated string");
+                        ++at_;
+                        if (Peek() != '\'') break;
+                        if (!wide) out += '\'';  // a doubled quote
+                        ++at_;
                     }
-                    addQuoted(from, at_ - 1);
+                    if (wide) addUnits(s_.substr(from, at_ - 1 - from));
                     any = true;
                 } else if (c == '#') {
                     ++at_;
                     int v = 0, digits = 0;
                     if (Peek() == '$') {
                         ++at_;
-                        while (std::isxdigit(static_cast<unsigned char>(Peek())) && digits < 8) {
-                            v = v * 16 + (std::isdigit(static_cast<unsigned char>(Peek())) ? Peek() - '0'
-                                                                                           : std::toupper(Peek()) - 'A' + 10);
-                            ++at_;
-                            ++digits;
-                        }
+                        for (int d; (d = HexDigit(Peek())) >= 0 && digits < 8; ++digits, ++at_) v = v * 16 + d;
                     } else {
-                        while (std::isdigit(static_cast<unsigned char>(Peek())) && digits < 8) {
-                            v = v * 10 + (Peek() - '0');
-                            ++at_;
-                            ++digits;
-                        }
+                        for (; IsDigitChar(Peek()) && digits < 8; ++digits, ++at_) v = v * 10 + (Peek() - '0');
                     }
                     if (!digits || v > 0xFFFF) Fail("Invalid string constant");
-                    if (v > 127) isWide = true;
-                    out += static_cast<char>(v);
-                    wide += static_cast<char16_t>(v);
+                    if (wide)
+                        *wide += static_cast<char16_t>(v);
+                    else if (v > 127)
+                        return false;
+                    else
+                        out += static_cast<char>(v);
                     any = true;
                 } else {
                     break;
@@ -328,28 +401,21 @@ private:
             if (Peek() != '+') {
                 at_ = end;
                 line_ = line;
-                if (isWide) {
-                    v.Kind = TDfmValue::vkWideString;
-                    v.Text = WideToUtf8(wide);
-                } else {
-                    v.Kind = TDfmValue::vkString;
-                    v.Text = std::move(out);
-                }
-                return;
+                return true;
             }
             ++at_;
         }
     }
 
-    TDfmValue Value(int depth) {
+    // A value, read into `v`; its spelling runs from `from` (the start of the value when
+    // npos) to its end.
+    void Value(TDfmValue& v, int depth, size_t from = std::string_view::npos) {
         if (depth > MaxDepth) Fail("Nesting too deep");
         SkipBlanks();
-        TDfmValue v;
         v.Line = line_;
-        const size_t start = at_;
+        if (from == std::string_view::npos) from = at_;
         ValueBody(v, depth);
-        v.Spelling = std::string(s_.substr(start, at_ - start));
-        return v;
+        v.Spelling.assign(s_.data() + from, at_ - from);
     }
 
     void ValueBody(TDfmValue& v, int depth) {
@@ -379,7 +445,7 @@ private:
                 SkipBlanks();
                 if (Peek() == ')') break;
                 if (AtEnd()) Fail("')' expected");
-                v.Items.push_back(Value(depth + 1));
+                Value(v.Items.emplace_back(), depth + 1);
             }
             ++at_;
         } else if (c == '<') {
@@ -388,10 +454,10 @@ private:
             for (;;) {
                 SkipBlanks();
                 if (Peek() == '>') break;
-                TDfmItem item;
+                TDfmItem& item = v.Collection.emplace_back();
                 item.Line = line_;
                 if (!PeekIdent("item")) Fail("'item' expected");
-                Ident();
+                at_ += 4;
                 SkipBlanks();
                 if (Peek() == '[') {
                     ++at_;
@@ -400,47 +466,64 @@ private:
                 }
                 while (!PeekIdent("end")) {
                     if (AtEnd()) Fail("'end' expected");
-                    item.Properties.push_back(Property(depth + 1));
+                    Property(item.Properties.emplace_back(), depth + 1);
                 }
-                Ident();
-                v.Collection.push_back(std::move(item));
+                at_ += 3;
             }
             ++at_;
         } else if (c == '{') {
             ++at_;
             v.Kind = TDfmValue::vkBinary;
-            int nibble = -1;
-            for (;;) {
-                SkipBlanks();
-                if (AtEnd()) Fail("'}' expected");
-                char h = s_[at_];
-                if (h == '}') break;
-                if (!std::isxdigit(static_cast<unsigned char>(h))) Fail("Invalid binary value");
-                int d = std::isdigit(static_cast<unsigned char>(h)) ? h - '0' : std::toupper(h) - 'A' + 10;
-                if (nibble < 0) {
-                    nibble = d;
-                } else {
-                    v.Text += static_cast<char>(nibble * 16 + d);
-                    nibble = -1;
-                }
-                ++at_;
-            }
-            if (nibble >= 0) Fail("Invalid binary value");
-            ++at_;
-        } else if (c == '-' || c == '+' || c == '$' || std::isdigit(static_cast<unsigned char>(c))) {
+            Binary(v.Text);
+        } else if (c == '-' || c == '+' || c == '$' || IsDigitChar(c)) {
             Number(v);
-        } else if (IdentStart(c)) {
+        } else if (IsIdentStart(c)) {
             // An identifier, or a reference to a component of another root ("Frame1.Button1").
             v.Kind = TDfmValue::vkIdent;
             v.Text = Ident();
-            while (Peek() == '.' && at_ + 1 < s_.size() && IdentStart(s_[at_ + 1])) {
+            while (Peek() == '.' && at_ + 1 < s_.size() && IsIdentStart(s_[at_ + 1])) {
                 ++at_;
                 v.Text += '.';
-                v.Text += Ident();
+                v.Text += IdentView();
             }
         } else {
             Fail("Property value expected");
         }
+    }
+
+    // Hex digits up to the closing "}", in pairs, blanks and line breaks anywhere between
+    // them. The bytes are no more than half the characters to the next "}".
+    void Binary(std::string& bytes) {
+        const char* close = static_cast<const char*>(std::memchr(s_.data() + at_, '}', s_.size() - at_));
+        bytes.resize(((close ? static_cast<size_t>(close - s_.data()) : s_.size()) - at_) / 2);
+        char* out = bytes.data();
+        int nibble = -1;
+        for (;;) {
+            if (nibble < 0) {  // the common case: unbroken pairs of digits
+                const char* p = s_.data() + at_;
+                const char* end = s_.data() + s_.size();
+                for (; end - p >= 16 && HexBytes16(p, out); p += 16) out += 8;
+                for (int hi, lo; end - p >= 2 && (hi = HexDigit(p[0])) >= 0 && (lo = HexDigit(p[1])) >= 0; p += 2)
+                    *out++ = static_cast<char>(hi * 16 + lo);
+                at_ = static_cast<size_t>(p - s_.data());
+            }
+            SkipBlanks();
+            if (AtEnd()) Fail("'}' expected");
+            char h = s_[at_];
+            if (h == '}') break;
+            int d = HexDigit(h);
+            if (d < 0) Fail("Invalid binary value");
+            if (nibble < 0) {
+                nibble = d;
+            } else {
+                *out++ = static_cast<char>(nibble * 16 + d);
+                nibble = -1;
+            }
+            ++at_;
+        }
+        if (nibble >= 0) Fail("Invalid binary value");
+        ++at_;
+        bytes.resize(static_cast<size_t>(out - bytes.data()));
     }
 
     void Number(TDfmValue& v) {
@@ -451,14 +534,11 @@ private:
         bool isFloat = false;
         if (!hex) {
             size_t e = end;
-            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+            while (e < s_.size() && IsDigitChar(s_[e])) ++e;
             if (e < s_.size() && (s_[e] == '.' || s_[e] == 'e' || s_[e] == 'E')) isFloat = true;
-        }
-        if (!isFloat && !hex) {
-            size_t e = end;
-            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
-            if (e < s_.size() && std::strchr("sSdDcC", s_[e]) && s_[e] && (e + 1 >= s_.size() || !IdentChar(s_[e + 1])))
-                isFloat = true;  // "2s": a single, date or currency written without a point
+            // "2s": a single, date or currency written without a point
+            else if (e < s_.size() && std::strchr("sSdDcC", s_[e]) && s_[e] && (e + 1 >= s_.size() || !IsIdentChar(s_[e + 1])))
+                isFloat = true;
         }
         if (!isFloat) {
             v.Kind = TDfmValue::vkInteger;
@@ -468,16 +548,16 @@ private:
         size_t start = at_;
         size_t e = at_;
         if (s_[e] == '-' || s_[e] == '+') ++e;
-        while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+        while (e < s_.size() && IsDigitChar(s_[e])) ++e;
         if (e < s_.size() && s_[e] == '.') {
             ++e;
-            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+            while (e < s_.size() && IsDigitChar(s_[e])) ++e;
         }
         if (e < s_.size() && (s_[e] == 'e' || s_[e] == 'E')) {
             ++e;
             if (e < s_.size() && (s_[e] == '-' || s_[e] == '+')) ++e;
             size_t digits = e;
-            while (e < s_.size() && std::isdigit(static_cast<unsigned char>(s_[e]))) ++e;
+            while (e < s_.size() && IsDigitChar(s_[e])) ++e;
             if (e == digits) Fail("Number expected");
         }
         v.Kind = TDfmValue::vkFloat;
@@ -492,54 +572,51 @@ private:
             v.Float = static_cast<double>(wide);
         }
         at_ = e;
-        if (!AtEnd() && std::strchr("sSdDcC", s_[at_]) && (at_ + 1 >= s_.size() || !IdentChar(s_[at_ + 1]))) {
-            v.FloatType = static_cast<char>(std::tolower(static_cast<unsigned char>(s_[at_])));
+        if (!AtEnd() && std::strchr("sSdDcC", s_[at_]) && (at_ + 1 >= s_.size() || !IsIdentChar(s_[at_ + 1]))) {
+            v.FloatType = static_cast<char>(Byte(s_[at_]) | 0x20);
             ++at_;
             if (v.FloatType == 'c') v.Float /= 10000;  // the number written is the value times 10000
         }
     }
 
-    TDfmProperty Property(int depth) {
-        TDfmProperty p;
+    void Property(TDfmProperty& p, int depth) {
         SkipBlanks();
         p.Line = line_;
-        p.Name = Ident();
+        const char* name = IdentView().data();  // a path: identifiers and dots, no blanks
         while (Peek() == '.') {
             ++at_;
-            if (!IdentStart(Peek())) Fail("Identifier expected");
-            p.Name += '.';
-            p.Name += Ident();
+            if (!IsIdentStart(Peek())) Fail("Identifier expected");
+            IdentView();
         }
+        p.Name.assign(name, static_cast<size_t>(s_.data() + at_ - name));
         Expect('=');
         // The spelling runs from after "= ": a long string starts on a line of its own.
         size_t from = at_ < s_.size() && s_[at_] == ' ' ? at_ + 1 : at_;
-        p.Value.push_back(Value(depth + 1));
-        p.Value.back().Spelling = std::string(s_.substr(from, at_ - from));
-        return p;
+        Value(p.Value.emplace_back(), depth + 1, from);
     }
 
-    TDfmObject ParseObject(int depth) {
+    // The kind of object that word opens, or -1.
+    static int ObjectWord(std::string_view w) {
+        return IsWord(w, "object") ? okObject : IsWord(w, "inherited") ? okInherited : IsWord(w, "inline") ? okInline : -1;
+    }
+
+    void ParseObject(TDfmObject& obj, int depth) {
         if (depth > MaxDepth) Fail("Nesting too deep");
-        TDfmObject obj;
         SkipBlanks();
         obj.Line = line_;
-        if (PeekIdent("object"))
-            obj.Kind = okObject;
-        else if (PeekIdent("inherited"))
-            obj.Kind = okInherited;
-        else if (PeekIdent("inline"))
-            obj.Kind = okInline;
-        else
-            Fail("'object' expected");
-        Ident();
+        std::string_view word = Word();
+        int kind = ObjectWord(word);
+        if (kind < 0) Fail("'object' expected");
+        obj.Kind = static_cast<TDfmObjectKind>(kind);
+        at_ += word.size();
         std::string first = Ident();
         SkipBlanks();
         if (Peek() == ':') {
             ++at_;
-            obj.Name = first;
+            obj.Name = std::move(first);
             obj.ClassName = Ident();
         } else {
-            obj.ClassName = first;
+            obj.ClassName = std::move(first);
         }
         obj.ChildPosTight = Peek() == '[';
         SkipBlanks();
@@ -551,14 +628,17 @@ private:
         for (;;) {
             SkipBlanks();
             if (AtEnd()) Fail("'end' expected");
-            if (PeekIdent("end")) {
-                Ident();
-                return obj;
+            std::string_view word = Word();
+            if (IsWord(word, "end")) {
+                at_ += 3;
+                return;
             }
-            if (PeekIdent("object") || PeekIdent("inherited") || PeekIdent("inline"))
-                obj.Children.push_back(ParseObject(depth + 1));
-            else
-                obj.Properties.push_back(Property(depth));
+            if (ObjectWord(word) >= 0) {
+                ParseObject(obj.Children.emplace_back(), depth + 1);
+            } else {
+                if (obj.Properties.empty()) obj.Properties.reserve(8);  // objects mostly have several
+                Property(obj.Properties.emplace_back(), depth);
+            }
         }
     }
 
@@ -583,116 +663,156 @@ constexpr size_t BytesPerLine = 32;
 
 class TTextWriter {
 public:
-    std::string Out;
-
     explicit TTextWriter(const TDfmLayout& layout) : lb_(layout.LineBreak) {}
 
-    void Object(const TDfmObject& obj, int level) {
-        Indent(level);
-        Out += obj.Kind == okInherited ? "inherited " : obj.Kind == okInline ? "inline " : "object ";
-        if (!obj.Name.empty()) Out += obj.Name + ": ";
-        Out += obj.ClassName;
-        if (obj.ChildPos) Out += (obj.ChildPosTight ? "[" : " [") + IntToStr(*obj.ChildPos) + "]";
-        Out += lb_;
-        for (const TDfmProperty& p : obj.Properties) Property(p, level + 1);
-        for (const TDfmObject& child : obj.Children) Object(child, level + 1);
-        Indent(level);
-        Out += "end";
-        Out += lb_;
+    std::string Text(const TDfmObject& obj) {
+        Object(obj, 0);
+        if (!obj.Layout.FinalLineBreak) len_ -= lb_.size();
+        out_.resize(len_);
+        return std::move(out_);
     }
 
 private:
+    // The text so far is the first len_ bytes of out_, which grows ahead of it.
+    std::string out_;
+    size_t len_ = 0;
     std::string lb_;
 
-    void Indent(int level) { Out.append(static_cast<size_t>(level) * 2, ' '); }
+    char* Room(size_t n) {
+        if (out_.size() - len_ < n) Grow(n);
+        char* at = out_.data() + len_;
+        len_ += n;
+        return at;
+    }
+    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, len_ + n + 1024)); }
+    void Put(std::string_view s) { std::memcpy(Room(s.size()), s.data(), s.size()); }
+    void Put(char c) { *Room(1) = c; }
+    void Int(int64_t v) {
+        char digits[24];
+        Put(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
+    }
+    void Indent(int level) { std::memset(Room(static_cast<size_t>(level) * 2), ' ', static_cast<size_t>(level) * 2); }
     void NewLine(int level) {
-        Out += lb_;
+        Put(lb_);
         Indent(level);
+    }
+
+    void Object(const TDfmObject& obj, int level) {
+        Indent(level);
+        Put(obj.Kind == okInherited ? "inherited " : obj.Kind == okInline ? "inline " : "object ");
+        if (!obj.Name.empty()) {
+            Put(obj.Name);
+            Put(": ");
+        }
+        Put(obj.ClassName);
+        if (obj.ChildPos) {
+            Put(obj.ChildPosTight ? "[" : " [");
+            Int(*obj.ChildPos);
+            Put(']');
+        }
+        Put(lb_);
+        for (const TDfmProperty& p : obj.Properties) Property(p, level + 1);
+        for (const TDfmObject& child : obj.Children) Object(child, level + 1);
+        Indent(level);
+        Put("end");
+        Put(lb_);
     }
 
     void Property(const TDfmProperty& p, int level) {
         Indent(level);
-        Out += p.Name + " = ";
+        Put(p.Name);
+        Put(" = ");
         Value(p.Val(), level);
-        Out += lb_;
+        Put(lb_);
     }
 
     void Value(const TDfmValue& v, int level) {
         if (!v.Spelling.empty()) {
-            Out += v.Spelling;
+            Put(v.Spelling);
             return;
         }
         switch (v.Kind) {
-            case TDfmValue::vkInteger: Out += IntToStr(v.Integer); break;
+            case TDfmValue::vkInteger: Int(v.Integer); break;
             case TDfmValue::vkFloat:
-                Out += v.Text.empty() ? FloatToStr(v.FloatType == 'c' ? v.Float * 10000 : v.Float) : v.Text;
-                if (v.FloatType) Out += v.FloatType;
+                Put(v.Text.empty() ? FloatToStr(v.FloatType == 'c' ? v.Float * 10000 : v.Float) : v.Text);
+                if (v.FloatType) Put(v.FloatType);
                 break;
-            case TDfmValue::vkIdent: Out += v.Text; break;
-            case TDfmValue::vkString: String(v.Text, level + 1); break;
+            case TDfmValue::vkIdent: Put(v.Text); break;
+            case TDfmValue::vkString:
+                String(reinterpret_cast<const unsigned char*>(v.Text.data()), v.Text.size(), level + 1);
+                break;
             case TDfmValue::vkWideString:
             case TDfmValue::vkUtf8String: {
                 std::u16string units = Utf8ToWide(v.Text);
-                String(std::vector<uint32_t>(units.begin(), units.end()), true, level + 1);
+                String(units.data(), units.size(), level + 1);
                 break;
             }
             case TDfmValue::vkSet:
-                Out += '[';
+                Put('[');
                 for (size_t i = 0; i < v.Elements.size(); ++i) {
-                    if (i) Out += ", ";
-                    Out += v.Elements[i];
+                    if (i) Put(", ");
+                    Put(v.Elements[i]);
                 }
-                Out += ']';
+                Put(']');
                 break;
             case TDfmValue::vkList:
-                Out += '(';
+                Put('(');
                 for (const TDfmValue& item : v.Items) {
                     NewLine(level + 1);
                     Value(item, level + 1);
                 }
-                Out += ')';
+                Put(')');
                 break;
             case TDfmValue::vkCollection:
-                Out += '<';
+                Put('<');
                 for (const TDfmItem& item : v.Collection) {
                     NewLine(level + 1);
-                    Out += "item";
-                    if (item.Order) Out += " [" + IntToStr(*item.Order) + "]";
-                    Out += "\r\n";
+                    Put("item");
+                    if (item.Order) {
+                        Put(" [");
+                        Int(*item.Order);
+                        Put(']');
+                    }
+                    Put(lb_);
                     for (const TDfmProperty& p : item.Properties) Property(p, level + 2);
                     Indent(level + 1);
-                    Out += "end";
+                    Put("end");
                 }
-                Out += '>';
+                Put('>');
                 break;
-            case TDfmValue::vkBinary: {
-                static const char* hex = "0123456789ABCDEF";
-                Out += '{';
-                for (size_t i = 0; i < v.Text.size(); ++i) {
-                    if (i % BytesPerLine == 0) NewLine(level + 1);
-                    auto b = static_cast<unsigned char>(v.Text[i]);
-                    Out += hex[b >> 4];
-                    Out += hex[b & 15];
-                }
-                Out += '}';
-                break;
-            }
+            case TDfmValue::vkBinary: Binary(v.Text, level + 1); break;
         }
+    }
+
+    // Two hex digits a byte, 32 bytes a line.
+    void Binary(std::string_view bytes, int level) {
+        static constexpr auto pairs = [] {
+            std::array<char, 512> t{};
+            for (int b = 0; b < 256; ++b) {
+                t[2 * b] = "0123456789ABCDEF"[b >> 4];
+                t[2 * b + 1] = "0123456789ABCDEF"[b & 15];
+            }
+            return t;
+        }();
+        Put('{');
+        for (size_t i = 0; i < bytes.size(); i += BytesPerLine) {
+            NewLine(level);
+            size_t n = std::min(BytesPerLine, bytes.size() - i);
+            char* out = Room(2 * n);
+            for (size_t k = 0; k < n; ++k) std::memcpy(out + 2 * k, &pairs[2 * static_cast<unsigned char>(bytes[i + k])], 2);
+        }
+        Put('}');
     }
 
     // Printable runs in quotes, control characters and quotes as #n; after 64
     // characters a " +" continues on the next line. A long string starts on a line
-    // of its own.
-    // A wide string the same way, its units outside printable ASCII as #n.
-    void String(const std::string& s, int level) {
-        String(std::vector<uint32_t>(reinterpret_cast<const unsigned char*>(s.data()),
-                                     reinterpret_cast<const unsigned char*>(s.data()) + s.size()),
-               false, level);
-    }
-    void String(const std::vector<uint32_t>& s, bool wide, int level) {
-        const size_t n = s.size();
+    // of its own. The units are the bytes of a string, or the UTF-16 units of a wide
+    // string, whose units outside printable ASCII are written as #n too.
+    template <class Unit>
+    void String(const Unit* s, size_t n, int level) {
+        constexpr bool wide = sizeof(Unit) > 1;
         if (n == 0) {
-            Out += "''";
+            Put("''");
             return;
         }
         auto printable = [&](uint32_t c) { return c >= ' ' && c != '\'' && (!wide || c < 127); };
@@ -707,17 +827,18 @@ private:
                     ++i;
                 } while (i < n && printable(s[i]) && i - k < LineLength);
                 if (i - k >= LineLength) lineBreak = true;
-                Out += '\'';
-                for (size_t x = j; x < i; ++x) Out += static_cast<char>(s[x]);
-                Out += '\'';
+                Put('\'');
+                char* out = Room(i - j);
+                for (size_t x = j; x < i; ++x) *out++ = static_cast<char>(s[x]);
+                Put('\'');
             } else {
-                Out += '#';
-                Out += IntToStr(c);
+                Put('#');
+                Int(c);
                 ++i;
                 if (i - k >= LineLength) lineBreak = true;
             }
             if (lineBreak && i < n) {
-                Out += " +";
+                Put(" +");
                 NewLine(level);
                 k = i;
             }
@@ -727,12 +848,7 @@ private:
 
 }  // namespace
 
-std::string WriteTextForm(const TDfmObject& object) {
-    TTextWriter w(object.Layout);
-    w.Object(object, 0);
-    if (!object.Layout.FinalLineBreak) w.Out.resize(w.Out.size() - object.Layout.LineBreak.size());
-    return w.Out;
-}
+std::string WriteTextForm(const TDfmObject& object) { return TTextWriter(object.Layout).Text(object); }
 
 // ---- the loader ------------------------------------------------------------------------------
 

@@ -87,6 +87,10 @@ struct TDfmValue {
     std::vector<TDfmItem> Collection;   // vkCollection
     int Line = 0;
 
+    // Every member has its initialiser: a value made by vector growth or emplace_back
+    // is not zero-filled as a whole first.
+    TDfmValue() {}
+
     static TDfmValue Int(int64_t v);
     static TDfmValue Str(std::string s);
     static TDfmValue Ident(std::string s);
