@@ -36,7 +36,10 @@ void PrintUsage(std::ostream& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    // Only the character type follows the user's locale (the terminal's character set):
+    // numbers in form files, settings and messages keep their one spelling ("1.5"), which
+    // a comma-decimal LC_NUMERIC would change in writing and then refuse in reading.
+    std::setlocale(LC_CTYPE, "");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         PrintUsage(std::cerr);
