@@ -1,4 +1,5 @@
 #include "BinaryForms.h"
+#include "OutBuffer.h"
 
 #include <algorithm>
 #include <bit>
@@ -391,24 +392,14 @@ public:
     std::string Stream(const TDfmObject& design) {
         Put(Signature);
         Object(design);
-        out_.resize(len_);
-        return std::move(out_);
+        return out_.Take();
     }
 
 private:
-    // The stream so far is the first len_ bytes of out_, which grows ahead of it.
-    std::string out_;
-    size_t len_ = 0;
-
-    char* Room(size_t n) {
-        if (out_.size() - len_ < n) Grow(n);
-        char* at = out_.data() + len_;
-        len_ += n;
-        return at;
-    }
-    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, len_ + n + 1024)); }
-    void Put(std::string_view s) { std::memcpy(Room(s.size()), s.data(), s.size()); }
-    void Put(char c) { *Room(1) = c; }
+    TOutBuffer out_;
+    char* Room(size_t n) { return out_.Room(n); }
+    void Put(std::string_view s) { out_.Put(s); }
+    void Put(char c) { out_.Put(c); }
 
     void Object(const TDfmObject& obj) {
         unsigned char flags = (obj.Kind == okInherited ? 1 : 0) | (obj.ChildPos ? 2 : 0) | (obj.Kind == okInline ? 4 : 0);

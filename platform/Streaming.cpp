@@ -1,4 +1,5 @@
 #include "Streaming.h"
+#include "OutBuffer.h"
 
 #include <cerrno>
 #include <clocale>
@@ -667,26 +668,17 @@ public:
 
     std::string Text(const TDfmObject& obj) {
         Object(obj, 0);
-        if (!obj.Layout.FinalLineBreak) len_ -= lb_.size();
-        out_.resize(len_);
-        return std::move(out_);
+        if (!obj.Layout.FinalLineBreak) out_.Unput(lb_.size());
+        return out_.Take();
     }
 
 private:
-    // The text so far is the first len_ bytes of out_, which grows ahead of it.
-    std::string out_;
-    size_t len_ = 0;
+    TOutBuffer out_;
     std::string lb_;
 
-    char* Room(size_t n) {
-        if (out_.size() - len_ < n) Grow(n);
-        char* at = out_.data() + len_;
-        len_ += n;
-        return at;
-    }
-    [[gnu::noinline]] void Grow(size_t n) { out_.resize(std::max(out_.size() * 2, len_ + n + 1024)); }
-    void Put(std::string_view s) { std::memcpy(Room(s.size()), s.data(), s.size()); }
-    void Put(char c) { *Room(1) = c; }
+    char* Room(size_t n) { return out_.Room(n); }
+    void Put(std::string_view s) { out_.Put(s); }
+    void Put(char c) { out_.Put(c); }
     void Int(int64_t v) {
         char digits[24];
         Put(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
