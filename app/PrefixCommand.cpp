@@ -336,6 +336,7 @@ Command PrefixCommand() {
             "renamed to prefix + name, its field in the unit following. The Modify Component Name\n"
             "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
             "(a proposal that another component has already is then skipped and reported).\n"
+            "Components an ancestor form introduces are left to that form.\n"
             "\n"
             "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
             "                     of the one in the settings, which stays as it is\n"
