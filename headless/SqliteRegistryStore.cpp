@@ -109,23 +109,41 @@ private:
 // A transaction around one operation; inside Batch the batch's transaction serves.
 // Writes take the write lock at the start so that they wait (busy timeout) instead of
 // failing when another connection writes.
+// Each begins by checking whether another connection has committed since this one last
+// looked: then the keys' ids this connection remembers may be gone and are forgotten.
 class TSqliteRegistryStore::Transaction {
 public:
-    Transaction(TSqliteRegistryStore& store, bool write) : store_(store), active_(store.batchDepth_ == 0) {
-        if (active_) store_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
+    Transaction(TSqliteRegistryStore& store, bool write)
+        : store_(store), active_(store.batchDepth_ == 0), write_(write) {
+        if (!active_) return;
+        Statement(store_, write ? "BEGIN IMMEDIATE" : "BEGIN").Step();
+        Statement version(store_, "PRAGMA data_version");
+        if (version.Step() && version.Int(0) != store_.dataVersion_) {
+            store_.keyIds_.clear();
+            store_.dataVersion_ = version.Int(0);
+        }
     }
+    // Ends a read, and undoes a write that was not committed.
     ~Transaction() {
-        if (active_) sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!active_) return;
+        // Ids of keys made by the writes undone here would name nothing.
+        if (write_) store_.keyIds_.clear();
+        try {
+            Statement(store_, "ROLLBACK").Step();
+        } catch (const ERegistryException&) {
+            sqlite3_exec(store_.db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
     }
     void Commit() {
         if (!active_) return;
-        store_.Exec("COMMIT");
+        Statement(store_, "COMMIT").Step();
         active_ = false;
     }
 
 private:
     TSqliteRegistryStore& store_;
     bool active_;
+    bool write_;
 };
 
 // ---- opening and the layout ---------------------------------------------------------
@@ -201,6 +219,19 @@ void TSqliteRegistryStore::Migrate() {
 
 long long TSqliteRegistryStore::KeyId(HKEY root, const std::string& key, bool create) {
     auto names = vcl::SplitKeyPath(key);
+    // Remembered by the path as the table compares names (ASCII letters without case).
+    std::string path = vcl::HiveName(root);
+    for (const auto& name : names) {
+        path += '\\';
+        for (char ch : name) path += ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
+    }
+    if (auto known = keyIds_.find(path); known != keyIds_.end()) return known->second;
+    const long long id = FindKey(root, names, create);
+    if (id >= 0) keyIds_.emplace(std::move(path), id);
+    return id;
+}
+
+long long TSqliteRegistryStore::FindKey(HKEY root, const std::vector<std::string>& names, bool create) {
     Statement hive(*this, "SELECT id FROM reg_keys WHERE parent IS NULL AND name = ?1");
     if (!hive.Bind(1, vcl::HiveName(root)).Step()) Fail("finding the hive " + vcl::HiveName(root));
     long long id = hive.Int(0);
@@ -248,6 +279,7 @@ bool TSqliteRegistryStore::DeleteKey(HKEY root, const std::string& key) {
                    "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN sub ON k.parent = sub.id)"
                    " DELETE FROM reg_keys WHERE id IN sub");
     keys.Bind(1, id).Step();
+    keyIds_.clear();  // the key and every key below it are gone
     t.Commit();
     return true;
 }

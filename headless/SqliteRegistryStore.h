@@ -9,6 +9,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Registry.h"
 
@@ -58,6 +59,7 @@ private:
     void Migrate();
     // The id of the key, or -1 when it does not exist (with `create`, made first).
     long long KeyId(vcl::HKEY root, const std::string& key, bool create);
+    long long FindKey(vcl::HKEY root, const std::vector<std::string>& names, bool create);
 
     struct CachedStatement {
         sqlite3_stmt* Stmt = nullptr;
@@ -69,6 +71,11 @@ private:
     // By the address of the query's text: every query is a literal of this file.
     mutable std::unordered_map<const char*, CachedStatement> statements_;
     int batchDepth_ = 0;
+    // The ids of keys found, by their path in upper case: valid while no other
+    // connection commits (PRAGMA data_version stays), cleared by a deletion of keys and
+    // by a write transaction that is undone.
+    std::unordered_map<std::string, long long> keyIds_;
+    long long dataVersion_ = -1;
 };
 
 }  // namespace headless

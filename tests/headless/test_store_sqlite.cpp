@@ -236,6 +236,27 @@ TEST_F(SqliteStore, AWriteWaitsWhileAnotherConnectionHoldsTheWriteLock) {
     EXPECT_EQ(s.ReadValue(HKEY_CURRENT_USER, "K", "v"), TRegValue::Integer(5));
 }
 
+TEST_F(SqliteStore, KeysAnotherConnectionDeletesAndMakesAgainAreNotMistaken) {
+    TSqliteRegistryStore a(path), b(path);
+    a.CreateKey(HKEY_CURRENT_USER, "K\\Old");
+    a.WriteValue(HKEY_CURRENT_USER, "K\\Old", "v", TRegValue::Integer(1));
+    ASSERT_EQ(a.ReadValue(HKEY_CURRENT_USER, "K\\Old", "v"), TRegValue::Integer(1));
+    // The new keys take the ids the deleted ones had.
+    ASSERT_TRUE(b.DeleteKey(HKEY_CURRENT_USER, "K"));
+    b.CreateKey(HKEY_CURRENT_USER, "K\\Other");
+    b.WriteValue(HKEY_CURRENT_USER, "K\\Other", "v", TRegValue::Integer(2));
+    EXPECT_EQ(a.ReadValue(HKEY_CURRENT_USER, "K\\Old", "v"), std::nullopt);
+    EXPECT_FALSE(a.KeyExists(HKEY_CURRENT_USER, "k\\old"));
+    EXPECT_EQ(a.ReadValue(HKEY_CURRENT_USER, "K\\Other", "v"), TRegValue::Integer(2));
+    EXPECT_THROW(a.WriteValue(HKEY_CURRENT_USER, "K\\Old", "v", TRegValue::Integer(3)), rtl::ERegistryException);
+    // Its own deletion too.
+    EXPECT_TRUE(a.DeleteKey(HKEY_CURRENT_USER, "K\\Other"));
+    a.CreateKey(HKEY_CURRENT_USER, "K\\Third");
+    a.WriteValue(HKEY_CURRENT_USER, "K\\Third", "v", TRegValue::Integer(4));
+    EXPECT_EQ(a.ReadValue(HKEY_CURRENT_USER, "K\\Other", "v"), std::nullopt);
+    EXPECT_FALSE(a.KeyExists(HKEY_CURRENT_USER, "K\\Other"));
+}
+
 TEST_F(SqliteStore, ABatchThatFailsLeavesNothingBehind) {
     TSqliteRegistryStore s(path);
     s.CreateKey(HKEY_CURRENT_USER, "K");
