@@ -83,6 +83,12 @@ TEST_F(CliPrefix, TakenProposalIsSkippedUnderYes) {
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Err.find("Main.dfm: Button1 kept (btnButton1 is taken)"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Out, "Main.dfm: Memo1 -> memMemo1\n");
+    // Asked on the terminal: the taken name accepted, the error, then another name typed;
+    // only the rename that happened is reported.
+    r = Prefix({"--table", "t.pre", "Main.dfm"}, "\nedtName=Go\n\n\n");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Err.find("Alread have same name component"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "Main.dfm: Button1 -> btnGo\nMain.dfm: Memo1 -> memMemo1\n");
 }
 
 TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
