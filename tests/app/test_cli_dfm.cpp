@@ -1,5 +1,7 @@
 // fernhold dfm: convert between the text and binary forms (output replaced only when
 // written whole), show the component tree, and bad form files named with their position.
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/app/CliFixture.h"
@@ -7,6 +9,7 @@
 namespace {
 
 using clitest::CliTest;
+namespace fs = std::filesystem;
 
 const char* const kForm =
     "object FormMain: TFormMain\r\n"
@@ -40,6 +43,28 @@ TEST_F(CliDfm, ConvertsToBinaryAndBack) {
     r = Run({"dfm", "convert", "--to", "text", in, "Same.dfm"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(Read("Same.dfm"), kForm);
+}
+
+// A user whose locale writes decimals with a comma: floats keep their one spelling. The
+// locale is made for the test (the machine may have none installed); without the
+// locale sources the test is skipped.
+TEST_F(CliDfm, FloatsKeepTheirSpellingInACommaDecimalLocale) {
+    const std::string locales = (dir_ / "locales").string();
+    const std::string make = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
+    fs::create_directories(locales);
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
+    const std::string form = "object Form1: TForm1\r\n  object Gauge1: TMyGauge\r\n    Ratio = 1.5\r\n"
+                             "    Scale = 0.25\r\n  end\r\nend\r\n";
+    Write("f.dfm", form);
+    setenv("LOCPATH", locales.c_str(), 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    clitest::Result toBinary = Run({"dfm", "convert", "--to", "binary", "f.dfm", "f.bin"});
+    clitest::Result toText = Run({"dfm", "convert", "--to", "text", "f.bin", "g.dfm"});
+    unsetenv("LC_ALL");
+    unsetenv("LOCPATH");
+    ASSERT_EQ(toBinary.Status, 0) << toBinary.Err;
+    ASSERT_EQ(toText.Status, 0) << toText.Err;
+    EXPECT_EQ(Read("g.dfm"), form);
 }
 
 TEST_F(CliDfm, ShowsTheComponentTree) {
