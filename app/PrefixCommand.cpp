@@ -295,11 +295,20 @@ int RunPrefix(const Args& args) {
         throw UsageError{"the Prefix Expert is not available in the Fernhold menu (switched off, or no project?)"};
     if (!ui.RangeAccepted()) throw UsageError{"the Prefix Expert's range dialog did not accept the choice"};
 
+    // A form file that could not be read had none of its components looked at: that is
+    // said and the run fails, so that a check never passes over a form it could not read.
+    int unreadable = 0;
+    for (const auto& module : modules.Modules()) {
+        auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get());
+        if (!form || form->LoadError().empty() || (!isProject && module.get() != opened.get())) continue;
+        std::cerr << "fernhold prefix: " << form->LoadError() << " (the form was left out)\n";
+        ++unreadable;
+    }
     if (check) {
         for (const auto& seen : ui.Seen())
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " lacks its prefix (" << seen.Proposal
                       << ")\n";
-        return ui.Seen().empty() ? ExitOk : ExitFindings;
+        return unreadable ? ExitUsage : ui.Seen().empty() ? ExitOk : ExitFindings;
     }
     for (const auto& seen : ui.Seen())
         if (!seen.Result.empty() && seen.Result[0] == '(')
@@ -319,7 +328,7 @@ int RunPrefix(const Args& args) {
             }
         }
     }
-    return ExitOk;
+    return unreadable ? ExitUsage : ExitOk;
 }
 
 }  // namespace
@@ -336,7 +345,8 @@ Command PrefixCommand() {
             "renamed to prefix + name, its field in the unit following. The Modify Component Name\n"
             "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
             "(a proposal that another component has already is then skipped and reported).\n"
-            "Components an ancestor form introduces are left to that form.\n"
+            "Components an ancestor form introduces are left to that form. A form file that\n"
+            "cannot be read is reported and left out, and the exit status is then 2.\n"
             "\n"
             "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
             "                     of the one in the settings, which stays as it is\n"

@@ -116,6 +116,18 @@ TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
     EXPECT_EQ(Prefix({"--table", "t.pre", "--check", "Kid.dpr"}).Status, 0);
 }
 
+TEST_F(CliPrefix, AFormThatCannotBeReadFailsTheRunAndTheOthersStillGetTheirPrefix) {
+    Write("About.dfm", "object AboutBox: TAboutBox\r\n  Caption = 'unterminated\r\nend\r\n");
+    Result r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("About.dfm(2): "), std::string::npos) << r.Err;
+    EXPECT_NE(r.Out.find("Main.dfm: Button1 lacks its prefix"), std::string::npos) << r.Out;
+    r = Prefix({"--table", "t.pre", "--yes", "--write", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Out.find("saved Main.dfm"), std::string::npos) << r.Out;
+    EXPECT_EQ(Read("About.dfm"), "object AboutBox: TAboutBox\r\n  Caption = 'unterminated\r\nend\r\n");
+}
+
 TEST_F(CliPrefix, BadInputIsAUsageError) {
     Write("bad.pre", "TButton=btn\n2Bad=x\n");
     struct Case {
