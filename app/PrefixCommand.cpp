@@ -14,6 +14,7 @@
 #include "headless/HeadlessIDE.h"
 #include "headless/Modules.h"
 #include "headless/ProjectFiles.h"
+#include "headless/Projects.h"
 #include "headless/SourceEditor.h"
 #include "headless/TerminalUI.h"
 #include "platform/ActnList.h"
@@ -304,6 +305,14 @@ int RunPrefix(const Args& args) {
         std::cerr << "fernhold prefix: " << form->LoadError() << " (the form was left out)\n";
         ++unreadable;
     }
+    // So is a unit of the project that could not be opened (its form, if any, unseen).
+    if (isProject)
+        if (auto* project = dynamic_cast<headless::TProject*>(opened.get()))
+            for (int i = 1; i < project->GetModuleCount(); ++i)
+                if (const std::string file = project->GetModule(i)->GetFileName(); !modules.Find(file)) {
+                    std::cerr << "fernhold prefix: " << file << " cannot be opened (the unit was left out)\n";
+                    ++unreadable;
+                }
     if (check) {
         for (const auto& seen : ui.Seen())
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " lacks its prefix (" << seen.Proposal

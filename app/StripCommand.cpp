@@ -236,8 +236,12 @@ int RunStrip(const Args& args) {
         std::string bytes;
         try {
             bytes = headless::ReadFileBytes(file);
-        } catch (const rtl::Exception&) {
-            continue;  // a unit that cannot be read is not opened, and so not stripped
+        } catch (const rtl::Exception& e) {
+            // A unit that cannot be read is not opened, and so not stripped: said, and the
+            // run fails, so that nobody takes the project for stripped whole.
+            std::cerr << "fernhold strip: " << e.Message() << " (not stripped)\n";
+            status = ExitUsage;
+            continue;
         }
         for (const std::string& problem : SourceProblems(file, bytes)) {
             std::cerr << "fernhold strip: " << problem << "\n";

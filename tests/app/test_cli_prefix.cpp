@@ -116,7 +116,7 @@ TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
     EXPECT_EQ(Prefix({"--table", "t.pre", "--check", "Kid.dpr"}).Status, 0);
 }
 
-TEST_F(CliPrefix, AFormThatCannotBeReadFailsTheRunAndTheOthersStillGetTheirPrefix) {
+TEST_F(CliPrefix, AFormOrUnitThatCannotBeReadFailsTheRunAndTheOthersStillGetTheirPrefix) {
     Write("About.dfm", "object AboutBox: TAboutBox\r\n  Caption = 'unterminated\r\nend\r\n");
     Result r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
     EXPECT_EQ(r.Status, 2);
@@ -126,6 +126,12 @@ TEST_F(CliPrefix, AFormThatCannotBeReadFailsTheRunAndTheOthersStillGetTheirPrefi
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Out.find("saved Main.dfm"), std::string::npos) << r.Out;
     EXPECT_EQ(Read("About.dfm"), "object AboutBox: TAboutBox\r\n  Caption = 'unterminated\r\nend\r\n");
+    // A unit of the project that is not there: its form is unseen.
+    fs::remove(dir_ / "About.pas");
+    fs::remove(dir_ / "About.dfm");
+    r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("About.pas cannot be opened"), std::string::npos) << r.Err;
 }
 
 TEST_F(CliPrefix, BadInputIsAUsageError) {

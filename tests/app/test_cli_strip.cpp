@@ -101,6 +101,15 @@ TEST_F(CliStrip, ProjectAndGroupScopes) {
     EXPECT_EQ(Read("notes.txt"), "not { Pascal }\n");
 }
 
+TEST_F(CliStrip, AUnitThatCannotBeReadIsNamedAndFailsTheRun) {
+    Write("A.pas", "unit A; { a }\ninterface\nimplementation\nend.\n");
+    Write("P.dpr", "program P; { p }\nuses A in 'A.pas', Gone in 'Gone.pas';\nbegin\nend.\n");
+    Result r = Strip({"--write", "P.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("Gone.pas (not stripped)"), std::string::npos) << r.Err;
+    EXPECT_EQ(Read("A.pas"), "unit A; \ninterface\nimplementation\nend.\n");  // the rest is done
+}
+
 TEST_F(CliStrip, BadUsageAndBadInput) {
     Write("U.pas", "unit U; { u }\n");
     Write("notes.txt", "{ x }\n");
