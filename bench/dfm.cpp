@@ -1,5 +1,5 @@
 // Throughput of the form file readers and writers over Lazarus's own form files (Debian
-// lazarus-src-2.2; the example project's forms when it is missing), held in memory:
+// lazarus-src-2.2, its packages left out; the example project's forms when it is missing), held in memory:
 // text read, text written, text to binary and binary to text, beside Free Pascal's
 // ObjectTextToBinary on the same bytes in the same run (a small program built with fpc
 // into a temporary folder; that benchmark is skipped without fpc). The Free Pascal
@@ -33,9 +33,16 @@ const std::vector<fs::path>& Files() {
     static const std::vector<fs::path> files = [] {
         std::vector<fs::path> out;
         const fs::path lazarus = "/usr/lib/lazarus/2.2.6";
+        // Its packages (components/) are left out: some of them are add-ins of its IDE,
+        // whose files this project does not read.
         if (fs::exists(lazarus))
-            for (const auto& e : fs::recursive_directory_iterator(lazarus))
-                if (e.is_regular_file() && e.path().extension() == ".lfm") out.push_back(e.path());
+            for (auto it = fs::recursive_directory_iterator(lazarus); it != fs::recursive_directory_iterator(); ++it) {
+                if (it.depth() == 0 && it->is_directory() && it->path().filename() == "components") {
+                    it.disable_recursion_pending();
+                    continue;
+                }
+                if (it->is_regular_file() && it->path().extension() == ".lfm") out.push_back(it->path());
+            }
         if (out.empty())
             for (const char* f : {"examples/Notepad/About.dfm", "examples/Notepad/Main.dfm"}) out.push_back(fs::path(FH_SOURCE_DIR) / f);
         std::sort(out.begin(), out.end());

@@ -22,23 +22,27 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kLazarus = "/usr/lib/lazarus/2.2.6";
-constexpr size_t kSample = 400;  // files of the Lazarus tree, every other one in path order
 
 std::string Slurp(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The form files of Lazarus's IDE, its class library, examples and tools, in path order.
+// Its packages (components/) are left out: some of them are add-ins of its IDE, whose
+// files this project does not read.
 std::vector<fs::path> LazarusForms() {
     std::vector<fs::path> all;
     if (!fs::exists(kLazarus)) return all;
-    for (const auto& e : fs::recursive_directory_iterator(kLazarus))
-        if (e.is_regular_file() && e.path().extension() == ".lfm") all.push_back(e.path());
+    for (auto it = fs::recursive_directory_iterator(kLazarus); it != fs::recursive_directory_iterator(); ++it) {
+        if (it.depth() == 0 && it->is_directory() && it->path().filename() == "components") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file() && it->path().extension() == ".lfm") all.push_back(it->path());
+    }
     std::sort(all.begin(), all.end());
-    std::vector<fs::path> sample;
-    size_t step = std::max<size_t>(1, all.size() / kSample);
-    for (size_t i = 0; i < all.size() && sample.size() < kSample; i += step) sample.push_back(all[i]);
-    return sample;
+    return all;
 }
 
 // Text to binary to text, and that text to binary and text once more: the second round
@@ -74,7 +78,7 @@ TEST(BinaryFormsCorpus, LazarusFormsRoundTrip) {
         try {
             design = ParseTextForm(text, f.string());
         } catch (const Exception& e) {
-            differing.push_back(e.Message());  // one of them holds two forms, one after the other
+            differing.push_back(e.Message());  // a file the reader refuses (two forms in one, say)
             continue;
         }
         if (WriteTextForm(design) == text)
