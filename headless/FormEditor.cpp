@@ -373,7 +373,7 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
             rtl::TComponent* holder = rtl::SameText(o.Name, root_->Name()) ? root_ : root_->FindComponent(o.Name);
             if (!holder) continue;
             auto [h, prop] = Resolve(holder, p.Name);
-            if (prop && prop->Kind() == rtl::tkClass) p.Value.front().Text = newName;
+            if (prop && prop->Kind() == rtl::tkClass) p.Value.Text = newName;
         }
         for (auto& c : o.Children) follow(c);
     };
@@ -649,7 +649,7 @@ bool TFormEditor::SetProperty(rtl::TComponent* component, const std::string& nam
         auto it = std::find_if(obj->Properties.begin(), obj->Properties.end(),
                                [&](const rtl::TDfmProperty& p) { return rtl::SameText(p.Name, name); });
         if (it != obj->Properties.end())
-            it->Value = {v};
+            it->Value = v;
         else
             obj->Properties.push_back({name, {v}, 0});
     }

@@ -257,7 +257,7 @@ private:
 
     void Property(TDfmProperty& p, int depth) {
         p.Name = Name("property name", true, true);
-        Value(p.Value.emplace_back(), depth + 1);
+        Value(p.Value, depth + 1);
     }
 
     void Value(TDfmValue& v, int depth) {

@@ -593,7 +593,7 @@ private:
         Expect('=');
         // The spelling runs from after "= ": a long string starts on a line of its own.
         size_t from = at_ < s_.size() && s_[at_] == ' ' ? at_ + 1 : at_;
-        Value(p.Value.emplace_back(), depth + 1, from);
+        Value(p.Value, depth + 1, from);
     }
 
     // The kind of object that word opens, or -1.

@@ -47,21 +47,7 @@ private:
 
 // ---- the design --------------------------------------------------------------------------
 
-struct TDfmValue;
-
-struct TDfmProperty {
-    std::string Name;  // a path for nested parts: "Font.Style"
-    std::vector<TDfmValue> Value;  // exactly one value (a vector only to allow recursion)
-    int Line = 0;
-
-    const TDfmValue& Val() const { return Value.front(); }
-};
-
-struct TDfmItem {
-    std::optional<int64_t> Order;  // "item [n]"
-    std::vector<TDfmProperty> Properties;
-    int Line = 0;
-};
+struct TDfmItem;
 
 struct TDfmValue {
     // vkString: 8-bit bytes; vkWideString: a string with characters beyond the byte
@@ -88,14 +74,30 @@ struct TDfmValue {
     int Line = 0;
 
     // Every member has its initialiser: a value made by vector growth or emplace_back
-    // is not zero-filled as a whole first.
-    TDfmValue() {}
+    // is not zero-filled as a whole first. (Defined below, where TDfmItem is complete.)
+    TDfmValue();
 
     static TDfmValue Int(int64_t v);
     static TDfmValue Str(std::string s);
     static TDfmValue Ident(std::string s);
     static TDfmValue FloatValue(double v);
 };
+
+struct TDfmProperty {
+    std::string Name;  // a path for nested parts: "Font.Style"
+    TDfmValue Value;
+    int Line = 0;
+
+    const TDfmValue& Val() const { return Value; }
+};
+
+struct TDfmItem {
+    std::optional<int64_t> Order;  // "item [n]"
+    std::vector<TDfmProperty> Properties;
+    int Line = 0;
+};
+
+inline TDfmValue::TDfmValue() {}
 
 enum TDfmObjectKind { okObject, okInherited, okInline };
 

@@ -170,7 +170,7 @@ TEST(BinaryForms, TextLayoutIsKept) {
     for (const char* t : texts) EXPECT_EQ(WriteTextForm(ParseTextForm(t, "t")), t);
     // A value changed by a program is written in the IDE's way.
     TDfmObject d = ParseTextForm(texts[0], "t");
-    d.Properties[0].Value[0] = TDfmValue::Int(11);
+    d.Properties[0].Value = TDfmValue::Int(11);
     EXPECT_EQ(WriteTextForm(d).substr(0, 20), "object A: T\n  X = 11");
 }
 
@@ -217,10 +217,10 @@ TEST(BinaryForms, MalformedStreamsNameTheirOffset) {
 
 TEST(BinaryForms, WhatAStreamCannotHoldIsAWriteError) {
     TDfmObject d = ParseTextForm("object A: T\n  P = x\nend\n", "t");
-    d.Properties[0].Value[0] = TDfmValue::Ident(std::string(256, 'x'));
+    d.Properties[0].Value = TDfmValue::Ident(std::string(256, 'x'));
     EXPECT_THROW(WriteBinaryStream(d), EWriteError);
-    d.Properties[0].Value[0].Kind = TDfmValue::vkFloat;
-    d.Properties[0].Value[0].Text = "abc";
+    d.Properties[0].Value.Kind = TDfmValue::vkFloat;
+    d.Properties[0].Value.Text = "abc";
     EXPECT_THROW(WriteBinaryStream(d), EWriteError);
 }
 
