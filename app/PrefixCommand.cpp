@@ -283,13 +283,10 @@ int RunPrefix(const Args& args) {
     }
 
     ui.FromAncestor = [&modules](const std::string& file, const std::string& name) {
-        for (const auto& module : modules.Modules())
-            if (auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get());
-                form && rtl::SameText(form->GetFileName(), file)) {
-                rtl::IPtr<ota::IOTAComponent> component = form->FindComponent(name);
-                return component && form->FromAncestor(component->GetComponentHandle());
-            }
-        return false;
+        headless::TModule* module = modules.Find(file);
+        auto* form = module ? dynamic_cast<headless::TFormEditor*>(module->FormEditor().get()) : nullptr;
+        rtl::IPtr<ota::IOTAComponent> component = form ? form->FindComponent(name) : nullptr;
+        return component && form->FromAncestor(component->GetComponentHandle());
     };
     vcl::TAction* action = UpdatedExpertAction(ide, "PrefixAction");
     if (!action || !action->Visible() || !action->Enabled() || !ClickMenuCommand(ide, action))

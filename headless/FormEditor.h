@@ -114,7 +114,6 @@ public:
     void Close();
     // The module's Save As gives the form file its new name (TModule::SaveAs).
     void SetFileName(std::string fileName) { fileName_ = std::move(fileName); }
-    TNotifierList<ota::IOTAFormNotifier>& Notifiers() { return notifiers_; }
 
 protected:
     bool GetInterface(const rtl::TGUID& iid, void** obj) override;

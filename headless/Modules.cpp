@@ -128,8 +128,8 @@ bool TModule::SaveAs(const std::string& newFileName) {
         form->SaveTo(formFile);
     else if (form)
         rtl::WriteFileAtomic(formFile, formBytes);
-    const std::vector<TTextChange> header = RenameUnitHeader(source->Text(), unitName, fileName_);
     std::string text = source->Text();
+    const std::vector<TTextChange> header = RenameUnitHeader(text, unitName, fileName_);
     for (const TTextChange& c : header)
         text.replace(static_cast<size_t>(c.Offset), static_cast<size_t>(c.RemoveCount), c.Inserted);
     rtl::WriteFileAtomic(unitFile, text);

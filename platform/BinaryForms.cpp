@@ -1,4 +1,5 @@
 #include "BinaryForms.h"
+#include "FormChars.h"
 #include "OutBuffer.h"
 
 #include <algorithm>
@@ -28,22 +29,6 @@ enum TValueType : unsigned char {
 
 constexpr int MaxDepth = 200;  // objects and values nest no deeper
 constexpr std::string_view Signature = "TPF0";
-
-// The characters of names: letters and '_', digits, the dot (each also ncName).
-enum : unsigned char { ncAlpha = 1, ncDigit = 2, ncDot = 4, ncName = 8 };
-struct TNameChars {
-    unsigned char Class[256] = {};
-    constexpr TNameChars() {
-        for (int c = 0; c < 256; ++c) {
-            int cls = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ? ncAlpha
-                      : c >= '0' && c <= '9'                                   ? ncDigit
-                      : c == '.'                                               ? ncDot
-                                                                               : 0;
-            Class[c] = static_cast<unsigned char>(cls ? cls | ncName : 0);
-        }
-    }
-};
-constexpr TNameChars NameChars;
 
 // The shortest decimal (up to `most` digits) for which `back` gives x again: in plain
 // digits with a point for exponents from -4 to 17 ("0.0001", "1.5", "100.0"), else as
@@ -180,18 +165,18 @@ private:
     std::string Name(const char* what, bool dotted, bool property = false) {
         size_t at = at_;
         std::string_view s = ShortString();
-        auto is = [](char c, unsigned char cls) { return (NameChars.Class[static_cast<unsigned char>(c)] & cls) != 0; };
+        auto is = [](char c, unsigned char cls) { return (FormChars.Class[static_cast<unsigned char>(c)] & cls) != 0; };
         unsigned char all = 0xFF, any = 0;  // the classes every character has, and any has
         for (char c : s) {
-            unsigned char cls = NameChars.Class[static_cast<unsigned char>(c)];
+            unsigned char cls = FormChars.Class[static_cast<unsigned char>(c)];
             all &= cls;
             any |= cls;
         }
-        const bool dots = any & ncDot;
-        bool ok = !s.empty() && is(s[0], ncAlpha) && (all & ncName) && (dotted || !dots);
+        const bool dots = any & ccDot;
+        bool ok = !s.empty() && is(s[0], ccAlpha) && (all & ccName) && (dotted || !dots);
         // every dot between two identifiers
         for (size_t dot = dots && ok ? s.find('.') : std::string_view::npos; ok && dot != std::string_view::npos; dot = s.find('.', dot + 1))
-            ok = dot + 1 < s.size() && is(s[dot + 1], ncAlpha);
+            ok = dot + 1 < s.size() && is(s[dot + 1], ccAlpha);
         if (ok && property) {
             std::string_view head = dots ? s.substr(0, s.find('.')) : s;
             auto word = [&](std::string_view lower) {

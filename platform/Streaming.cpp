@@ -1,4 +1,5 @@
 #include "Streaming.h"
+#include "FormChars.h"
 #include "OutBuffer.h"
 
 #include <cerrno>
@@ -151,27 +152,11 @@ namespace {
 
 constexpr int MaxDepth = 200;  // objects and values nest no deeper
 
-// The characters of the text layout, ASCII only (whatever the locale says of the bytes
-// above 127): letters and '_', digits, and the value of a hex digit (-1 for none).
-enum : unsigned char { ccAlpha = 1, ccDigit = 2 };
-struct TCharTable {
-    unsigned char Class[256] = {};
-    signed char Hex[256] = {};
-    constexpr TCharTable() {
-        for (int c = 0; c < 256; ++c) {
-            bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
-            Class[c] = static_cast<unsigned char>((upper || lower || c == '_' ? ccAlpha : 0) | (digit ? ccDigit : 0));
-            Hex[c] = static_cast<signed char>(digit ? c - '0' : upper && c <= 'F' ? c - 'A' + 10 : lower && c <= 'f' ? c - 'a' + 10 : -1);
-        }
-    }
-};
-constexpr TCharTable Chars;
-
 inline unsigned char Byte(char c) { return static_cast<unsigned char>(c); }
-inline bool IsIdentStart(char c) { return Chars.Class[Byte(c)] & ccAlpha; }
-inline bool IsIdentChar(char c) { return Chars.Class[Byte(c)] != 0; }
-inline bool IsDigitChar(char c) { return Chars.Class[Byte(c)] & ccDigit; }
-inline int HexDigit(char c) { return Chars.Hex[Byte(c)]; }
+inline bool IsIdentStart(char c) { return FormChars.Class[Byte(c)] & ccAlpha; }
+inline bool IsIdentChar(char c) { return FormChars.Class[Byte(c)] & (ccAlpha | ccDigit); }
+inline bool IsDigitChar(char c) { return FormChars.Class[Byte(c)] & ccDigit; }
+inline int HexDigit(char c) { return FormChars.Hex[Byte(c)]; }
 
 // Sixteen hex digits at `in` as eight bytes at `out`; false (nothing written) when they
 // are not all hex digits.

@@ -15,14 +15,6 @@ namespace {
 constexpr std::string_view FileHeader = "; Fernhold prefix define file";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-bool IsClassName(std::string_view name) {
-    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-    if (name.empty() || !letter(name[0])) return false;
-    for (char c : name)
-        if (!letter(c) && !(c >= '0' && c <= '9')) return false;
-    return true;
-}
-
 }  // namespace
 
 void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName) {
@@ -30,7 +22,7 @@ void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName) {
     lines.Add(std::string(FileHeader));
     for (int i = 0; i < table.Count(); ++i) {
         const std::string line = table.Strings(i);
-        if (line.find('=') == std::string::npos || !IsClassName(table.Names(i)))
+        if (line.find('=') == std::string::npos || !rtl::IsValidIdent(table.Names(i)))
             BadLine(fileName, i + 1, "table line without a class name: " + line);
         if (line.find_first_of("\r\n") != std::string::npos) BadLine(fileName, i + 1, "line break in a prefix");
         lines.Add(line);
@@ -50,7 +42,7 @@ void LoadPrefixFile(rtl::TStrings& table, const std::string& fileName) {
         size_t eq = line.find('=');
         if (eq == std::string::npos) BadLine(fileName, i + 1, "\"=\" expected");
         const std::string name = rtl::Trim(std::string_view(line).substr(0, eq));
-        if (!IsClassName(name)) BadLine(fileName, i + 1, "invalid class name");
+        if (!rtl::IsValidIdent(name)) BadLine(fileName, i + 1, "invalid class name");
         lines.Add(rtl::Format("%s=%s", {name, line.substr(eq + 1)}));
     }
     table.Assign(lines);

@@ -5,7 +5,6 @@
 // the new names with their classes, the rename log says the same, and --check finds
 // nothing left.
 #include <algorithm>
-#include <cctype>
 #include <map>
 #include <regex>
 #include <set>
@@ -26,11 +25,6 @@ const std::map<std::string, std::string> kTable = {
     {"TBUTTON", "btn"}, {"TLABEL", "lbl"}, {"TEDIT", "edt"},     {"TPANEL", "pnl"},
     {"TCHECKBOX", "chk"}, {"TMEMO", "mem"}, {"TCOMBOBOX", "cbo"}, {"TLISTBOX", "lst"},
 };
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Every .lfm of the examples that has its unit beside it and reads, every third one.
 std::vector<fs::path> SampleForms() {
@@ -89,7 +83,7 @@ std::map<std::string, std::string> FormFields(const std::string& unit, const std
             size_t comma = names.find(',', start);
             if (comma == std::string::npos) comma = names.size();
             std::string name = rtl::Trim(names.substr(start, comma - start));
-            if (!name.empty()) fields[Upper(name)] = Upper(m[2]);
+            if (!name.empty()) fields[rtl::UpperCase(name)] = rtl::UpperCase(m[2].str());
             start = comma + 1;
         }
     }
@@ -137,23 +131,23 @@ TEST_F(CliPrefixLazarus, EveryComponentOfAPrefixedClassEndsUpPrefixedAndItsField
             const auto& [oldName, cls, own] = old[k];
             const std::string& newName = now[k].Name;
             EXPECT_EQ(now[k].ClassName, cls);
-            EXPECT_TRUE(newName.empty() || names.insert(Upper(newName)).second) << "two components named " << newName;
-            auto prefix = kTable.find(Upper(cls));
+            EXPECT_TRUE(newName.empty() || names.insert(rtl::UpperCase(newName)).second) << "two components named " << newName;
+            auto prefix = kTable.find(rtl::UpperCase(cls));
             if (prefix == kTable.end() || !own) {
                 EXPECT_EQ(newName, oldName) << "a component that is not the form's own or has no prefix was renamed";
                 continue;
             }
-            EXPECT_EQ(Upper(newName).rfind(Upper(prefix->second), 0), 0u) << newName << " lacks " << prefix->second;
+            EXPECT_EQ(rtl::UpperCase(newName).rfind(rtl::UpperCase(prefix->second), 0), 0u) << newName << " lacks " << prefix->second;
             if (newName == oldName) continue;
             ++renamed;
             EXPECT_NE(log.find("\r\n" + oldName + "=" + newName + "\r\n"), std::string::npos)
                 << oldName << "=" << newName << " is not in the log";
-            if (!oldFields.count(Upper(oldName))) continue;
+            if (!oldFields.count(rtl::UpperCase(oldName))) continue;
             ++fieldsFollowed;
-            EXPECT_EQ(newFields.count(Upper(oldName)), 0u) << "the field " << oldName << " is still declared";
-            auto field = newFields.find(Upper(newName));
+            EXPECT_EQ(newFields.count(rtl::UpperCase(oldName)), 0u) << "the field " << oldName << " is still declared";
+            auto field = newFields.find(rtl::UpperCase(newName));
             ASSERT_NE(field, newFields.end()) << "no field " << newName;
-            EXPECT_EQ(field->second, Upper(cls));
+            EXPECT_EQ(field->second, rtl::UpperCase(cls));
         }
         EXPECT_EQ(newFields.size(), oldFields.size()) << "fields were added or lost";
     }
