@@ -1,0 +1,7 @@
+unit U;
+interface
+type
+  TForm1 = class(TForm)
+  end;
+implementation
+end.

@@ -1,0 +1,6 @@
+unit U;
+interface
+type
+  TForm1 = class(TForm) end;
+implementation
+end.
