@@ -337,9 +337,11 @@ TChmFile::TChmFile(std::string bytes, std::string source) : bytes_(std::move(byt
     int32_t chunk = static_cast<int32_t>(Le32(dir, 0x20));
     uint32_t chunkCount = Le32(dir, 0x2C);
     if (chunkSize < 0x20 || headerLength > dir.size()) Fail("bad directory header");
-    // Listing chunks are chained from the first; the chain is at most as long as the directory.
-    for (uint32_t visited = 0; chunk >= 0; ++visited) {
-        if (visited >= chunkCount) Fail("directory chunks form a loop");
+    // Listing chunks are chained from the first; a chain longer than the header's count or
+    // than the chunks the directory holds visits a chunk twice.
+    const uint64_t chunks = std::min<uint64_t>(chunkCount, (dir.size() - headerLength) / chunkSize);
+    for (uint64_t visited = 0; chunk >= 0; ++visited) {
+        if (visited >= chunks) Fail("directory chunks form a loop");
         uint64_t at = headerLength + uint64_t{static_cast<uint32_t>(chunk)} * chunkSize;
         if (at + chunkSize > dir.size()) Fail("directory chunk outside the directory");
         std::string_view c = dir.substr(at, chunkSize);
@@ -506,11 +508,12 @@ void AppendUtf8(std::string& out, uint32_t cp) {
 
 // The text of a character reference at html[i] ('&'), advancing i past it.
 std::string Entity(std::string_view html, size_t& i) {
-    size_t semi = html.find(';', i);
-    if (semi == std::string_view::npos || semi - i > 10) {
+    size_t semi = html.substr(i, 12).find(';');  // a reference is short: look no further
+    if (semi == std::string_view::npos || semi > 10) {
         ++i;
         return "&";
     }
+    semi += i;
     std::string name = Lower(html.substr(i + 1, semi - i - 1));
     std::string out;
     if (!name.empty() && name[0] == '#') {
@@ -573,6 +576,7 @@ std::string HtmlToText(std::string_view html) {
         pendingBlank = false;
         out += t;
     };
+    const std::string lower = Lower(html);  // once: lowering the rest at every skipped element took quadratic time
     size_t i = 0;
     while (i < html.size()) {
         char c = html[i];
@@ -590,11 +594,10 @@ std::string HtmlToText(std::string_view html) {
             name = name.substr(0, name.find_first_of(" \t\r\n/"));
             i = end + 1;
             if (!closing && (name == "head" || name == "script" || name == "style")) {
-                std::string lower = Lower(html.substr(i));
-                size_t close = lower.find("</" + name);
+                size_t close = lower.find("</" + name, i);
                 if (close == std::string::npos) break;
                 size_t gt = lower.find('>', close);
-                i += gt == std::string::npos ? lower.size() : gt + 1;
+                i = gt == std::string::npos ? html.size() : gt + 1;
                 continue;
             }
             if (std::find(std::begin(blockTags), std::end(blockTags), name) != std::end(blockTags)) {

@@ -3,6 +3,7 @@
 // intervals, the context map, damaged files, and HTML reduced to text.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -71,11 +72,25 @@ TEST(ChmReader, DamagedFilesRaiseTheReadersError) {
     };
     std::string badDirectory = good;
     badDirectory[0x48] = '\x7f';  // the directory's offset points past the end
+    // The first listing chunk names itself as the next one, and the directory's header
+    // claims 2^32 - 1 chunks: the chain must end at the chunks the directory holds (it
+    // read the same chunk until memory ran out).
+    std::string loop = good;
+    {
+        const size_t dir = static_cast<uint8_t>(good[0x48]) | static_cast<uint8_t>(good[0x49]) << 8;
+        const size_t header = static_cast<uint8_t>(good[dir + 8]);
+        const size_t chunkSize = static_cast<uint8_t>(good[dir + 0x10]) | static_cast<uint8_t>(good[dir + 0x11]) << 8;
+        const size_t first = dir + header + static_cast<uint8_t>(good[dir + 0x20]) * chunkSize;
+        ASSERT_EQ(good.substr(first, 4), "PMGL");
+        loop.replace(first + 0x10, 4, good.substr(dir + 0x20, 4));
+        loop.replace(dir + 0x2C, 4, "\xff\xff\xff\xff");
+    }
     std::vector<TCase> cases = {{"empty", ""},
                                 {"not a help file", "MZ\x90\x00 this is a program" + std::string(200, '\0')},
                                 {"header only", good.substr(0, 0x60)},
                                 {"cut in the directory", good.substr(0, 0x200)},
-                                {"directory outside", badDirectory}};
+                                {"directory outside", badDirectory},
+                                {"listing chunks in a loop", loop}};
     for (const TCase& c : cases) EXPECT_THROW(TChmFile(c.Bytes, c.What), EChmError) << c.What;
     EXPECT_THROW(TChmFile::Open(BigFile + ".missing"), EChmError);
 
@@ -108,6 +123,16 @@ TEST(ChmReader, HtmlBecomesReadableText) {
     EXPECT_EQ(headless::HtmlTitle("<HTML><HEAD><TITLE>Comment &amp; Striper</TITLE></HEAD></HTML>"),
               "Comment & Striper");
     EXPECT_EQ(headless::HtmlTitle("<p>no title</p>"), "");
+}
+
+// A topic of 1.6 MB made of skipped elements and lone ampersands: the text comes in time
+// linear in the topic (it took minutes when every element and ampersand searched the rest).
+TEST(ChmReader, HtmlOfManyElementsBecomesTextInLinearTime) {
+    std::string html;
+    for (int i = 0; i < 100000; ++i) html += "<style></style>&";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(headless::HtmlToText(html), std::string(100000, '&'));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace
