@@ -2,9 +2,9 @@
 """Writes the seeds of the help file targets, compiled by Free Pascal's chmcmd:
 fuzz_chm/small.chm, a help file of two topics with a context map, and
 fuzz_chm/multi.chm, whose one topic of 70000 repetitive bytes spans two reset intervals
-of its compressed section yet decompresses quickly; and fuzz_lzx/*.lzx, the LZX streams
-of the compressed sections of both and of tests/data/help/big.chm, one per reset
-interval (at most four), and two streams of a block with aligned offsets written here,
+of its compressed section yet decompresses quickly; and fuzz_lzx/*.lzx: the LZX streams
+of both files' compressed sections, one per reset interval, the first one of
+tests/data/help/big.chm, and two streams of a block with aligned offsets written here,
 each after the 5 bytes fuzz_lzx reads first (window bits - 15, the length to produce - 1
 in 20 bits, the frame base in frames).
 Run it from this folder."""
@@ -94,7 +94,7 @@ def entries(chm):
     return found, content
 
 
-def lzx_streams(chm):
+def lzx_streams(chm, most):
     found, content = entries(chm)
 
     def read(name):
@@ -114,7 +114,7 @@ def lzx_streams(chm):
     points = [struct.unpack_from("<Q", table, header_length + 8 * i)[0] for i in range(count)]
     frames = reset // 32768
     start = 0
-    while start < total and start // reset < 4:
+    while start < total and start // reset < most:
         frame = start // 32768
         to = points[frame + frames] if frame + frames < count else len(data)
         length = min(reset, total - start)
@@ -212,8 +212,8 @@ def main():
     open(os.path.join(HERE, "fuzz_chm", "small.chm"), "wb").write(small)
     open(os.path.join(HERE, "fuzz_chm", "multi.chm"), "wb").write(multi)
     big = open(os.path.join(HERE, "..", "..", "tests", "data", "help", "big.chm"), "rb").read()
-    for label, chm in (("small", small), ("multi", multi), ("big", big)):
-        for index, stream in lzx_streams(chm):
+    for label, chm, most in (("small", small, 4), ("multi", multi, 4), ("big", big, 1)):
+        for index, stream in lzx_streams(chm, most):
             open(os.path.join(HERE, "fuzz_lzx", "%s-%d.lzx" % (label, index)), "wb").write(stream)
     for name, intel in (("aligned", 0), ("aligned-e8", 12000000)):
         stream, out = aligned_stream(16, intel)
