@@ -35,15 +35,15 @@ pick() {  # pick MAX SIZE FOLDER TEST...
     head -n "$max"
 }
 pascal_seeds() {
-  echo examples fuzz/corpus/fuzz_formclass
+  echo examples fuzz/corpus/fuzz_designerunit
   pick 20 12k "$fpc/rtl/objpas" -name '*.pp'
   pick 30 8k "$lazarus/examples" -name '*.pas'
 }
 seeds_of() {  # the files and folders that seed the target
   case $1 in
     fuzz_pasparser | fuzz_pascalscan) pascal_seeds ;;
-    fuzz_formclass)
-      echo fuzz/corpus/fuzz_formclass
+    fuzz_designerunit)
+      echo fuzz/corpus/fuzz_designerunit
       pick 30 8k "$lazarus/examples" -name '*.pas'
       ;;
     fuzz_projectsource)
@@ -74,7 +74,7 @@ seeds_of() {  # the files and folders that seed the target
 # The words of each target's format (libFuzzer dictionaries).
 dict_of() {
   case $1 in
-    fuzz_pasparser | fuzz_pascalscan | fuzz_formclass | fuzz_projectsource) echo fuzz/dict/pascal.dict ;;
+    fuzz_pasparser | fuzz_pascalscan | fuzz_designerunit | fuzz_projectsource) echo fuzz/dict/pascal.dict ;;
     *) echo "fuzz/dict/${1#fuzz_}.dict" ;;
   esac
 }
