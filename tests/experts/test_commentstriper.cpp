@@ -191,6 +191,21 @@ TEST_F(Striper, TheClipboardHoldsTheTextAsItWas) {
     EXPECT_EQ(vcl::Clipboard().AsText(), text);
 }
 
+// A last line without a line break is backed up whole however long it is, past the
+// columns a 16-bit position can hold.
+TEST_F(Striper, TheClipboardHoldsALongLastLineWhole) {
+    for (size_t width : {32766u, 32767u, 32768u, 40000u, 65535u, 65536u, 70000u}) {
+        SCOPED_TRACE(width);
+        const std::string last = "{b}" + std::string(width - 3, 'x');
+        const std::string text = "unit U; { a }\r\nimplementation\r\n" + last;
+        vcl::Clipboard().SetAsText("before");
+        headless::TSourceEditor* editor = OpenUnit(text, "Long" + std::to_string(width) + ".pas");
+        striper_->StripSourceEditor(rtl::IPtr<ota::IOTASourceEditor>(editor));
+        EXPECT_EQ(editor->Text(), "unit U; \r\nimplementation\r\n" + last.substr(3));
+        EXPECT_TRUE(vcl::Clipboard().AsText() == text) << vcl::Clipboard().AsText().size() << " bytes";
+    }
+}
+
 TEST_F(Striper, ABinaryBufferIsLeftAlone) {
     const std::string text = std::string("{a}x\0{b}", 8);
     headless::TSourceEditor* editor = OpenUnit(text);
