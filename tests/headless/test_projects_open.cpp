@@ -105,7 +105,7 @@ TEST_F(EditorsTest, ProjectOptionsComeFromTheDofFileAndAMissingOneGivesEmptyOpti
     rtl::IPtr<ota::IOTAProjectOptions> o = echo->GetProjectOptions();
     EXPECT_EQ(o->GetOptionValue("OutputDir"), "bin");
     // A relative output folder is the project's, whatever the current folder is.
-    EXPECT_EQ(echo->ProgramFile(), rtl::ExpandFileName(kExamples + "/Echo/bin/Echo.exe"));
+    EXPECT_EQ(echo->TargetFile(), rtl::ExpandFileName(kExamples + "/Echo/bin/Echo.exe"));
     EXPECT_EQ(o->GetOptionValue("runparams"), "first \"second word\" third");
     EXPECT_EQ(o->GetOptionValue("ShowHints"), "-1");
     EXPECT_EQ(o->GetOptionValue("MinStackSize"), "16384");
