@@ -238,7 +238,7 @@ bool IsLibraryElf(int fd, off_t size) {
 }  // namespace
 
 bool IsLibraryImage(const std::string& path) {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hold us up
     if (fd < 0) return false;
     struct stat st;
     unsigned char ident[EI_NIDENT] = {};
