@@ -186,9 +186,8 @@ TEST_F(CliQuoteRun, RunDoesNotStartALibraryThatStandsInForTheProgram) {
                        "exports Add;\n\nbegin\nend.\n");
     fs::create_directories(dir_ / "Echo/bin");
     const std::string program = (dir_ / "Echo/bin/Echo.exe").string();
-    ASSERT_EQ(std::system(("cd '" + (dir_ / "L").string() + "' && fpc -Mdelphi '-o" + program + "' Lib.dpr >fpc.log 2>&1").c_str()),
-              0)
-        << Slurp(dir_ / "L/fpc.log");
+    const std::string compile = "cd '" + (dir_ / "L").string() + "' && fpc -Mdelphi '-o" + program + "' Lib.dpr >fpc.log 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << Slurp(dir_ / "L/fpc.log");
     SetCompiler("true $(PROJECT)");  // the build keeps the file as it is
     Result r = Run({"run", project, "--registry", store_});
     EXPECT_EQ(r.Status, 2);
@@ -200,9 +199,10 @@ TEST_F(CliQuoteRun, RunDoesNotStartALibraryThatStandsInForTheProgram) {
 // the project source, is in the program that runs next, whatever its file time says.
 TEST_F(CliQuoteRun, RunCompilesAgainWhatAnIncludeFileChanged) {
     if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
-    const std::string project = Write("Inc/Greet.dpr",
-                                      "program Greet;\r\n\r\n{$APPTYPE CONSOLE}\r\n\r\nuses\r\n  Words in 'Words.pas';\r\n\r\n"
-                                      "begin\r\n  WriteLn(Greeting);\r\n  {$I tail.inc}\r\nend.\r\n");
+    const std::string project =
+        Write("Inc/Greet.dpr",
+              "program Greet;\r\n\r\n{$APPTYPE CONSOLE}\r\n\r\nuses\r\n  Words in 'Words.pas';\r\n\r\n"
+              "begin\r\n  WriteLn(Greeting);\r\n  {$I tail.inc}\r\nend.\r\n");
     Write("Inc/Words.pas",
           "unit Words;\r\n\r\ninterface\r\n\r\nfunction Greeting: string;\r\n\r\nimplementation\r\n\r\n"
           "function Greeting: string;\r\nbegin\r\n  Result := {$I texts\\greeting.inc};\r\nend;\r\n\r\nend.\r\n");
