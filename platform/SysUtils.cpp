@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -643,62 +642,6 @@ int64_t FileAge(const std::string& name) {
     auto t = FileModificationTime(name);
     if (!t) return -1;
     return std::chrono::duration_cast<std::chrono::seconds>(t->time_since_epoch()).count();
-}
-
-void WriteFileAtomic(const std::string& name, std::string_view bytes) {
-    auto failure = [&](int err) {
-        return EWriteError("Cannot write file " + name + ": " + std::strerror(err));
-    };
-    if (name.empty() || IsSeparator(name.back())) throw failure(EISDIR);
-    std::string dir = ExtractFilePath(name);
-    struct stat st;
-    bool replacing = stat(name.c_str(), &st) == 0;
-    if (replacing && S_ISDIR(st.st_mode)) throw failure(EISDIR);
-    // The temporary file is made with the usual permissions (the process's mask applies);
-    // a replaced file's own permissions are then copied to it.
-    std::string temp;
-    std::string base = ExtractFileName(name).substr(0, 100);  // the temporary name stays short enough
-    int fd = -1;
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; fd < 0; ++attempt) {
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        temp = dir + "." + base + "." + std::to_string(getpid()) + "." +
-               std::to_string(serial++) + "." + std::to_string(now % 1000000) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) throw failure(errno);
-    }
-    auto abandon = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        return failure(err);
-    };
-    if (replacing && fchmod(fd, st.st_mode & 07777) != 0) throw abandon(errno);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw abandon(n < 0 ? errno : EIO);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (fsync(fd) != 0) throw abandon(errno);
-    if (close(fd) != 0) {
-        int err = errno;
-        unlink(temp.c_str());
-        throw failure(err);
-    }
-    if (rename(temp.c_str(), name.c_str()) != 0) {
-        int err = errno;
-        unlink(temp.c_str());
-        throw failure(err);
-    }
-    // The rename itself reaches the disk with the folder.
-    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
 }
 
 // Out of line, so their virtual tables live in this library (see TObject).
