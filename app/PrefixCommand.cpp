@@ -323,16 +323,9 @@ int RunPrefix(const Args& args) {
         else if (!seen.Result.empty())
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " -> " << seen.Result << "\n";
     if (write) {
-        for (const auto& module : modules.Modules()) {
-            if (auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get()); form && form->Modified()) {
-                form->Save();
-                std::cout << "saved " << ShownName(form->GetFileName()) << "\n";
-            }
-            if (headless::TSourceEditor* editor = module->SourceEditor(); editor && editor->Modified()) {
-                modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
-                std::cout << "saved " << ShownName(editor->GetFileName()) << "\n";
-            }
-        }
+        // A form and its unit as one whole: both saved or neither.
+        for (const auto& module : modules.Modules())
+            for (const std::string& file : modules.SaveModule(*module)) std::cout << "saved " << ShownName(file) << "\n";
     }
     return unreadable ? ExitUsage : ExitOk;
 }

@@ -130,6 +130,7 @@ rtl::TDfmValue DesignValue(rtl::TObject* obj, const rtl::TPropInfo& p) {
 TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&module), fileName_(std::move(fileName)) {
     try {
         std::string bytes = ReadFileBytes(fileName_);
+        diskVersion_ = rtl::FileVersionOf(bytes);
         // Saved back in the form it was read: text, or binary with or without the resource
         // header the IDE writes.
         binary_ = rtl::IsBinaryForm(bytes);
@@ -662,11 +663,21 @@ std::string TFormEditor::WriteForm() const {
     return bareStream_ ? rtl::WriteBinaryStream(design_) : rtl::WriteBinaryForm(design_);
 }
 
-void TFormEditor::SaveTo(const std::string& fileName) {
+std::string TFormEditor::TextToSave() {
     if (!root_) throw rtl::Exception(loadError_.empty() ? fileName_ + " is not open" : loadError_);
     notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.FormSaving(); });
-    rtl::WriteFileAtomic(fileName, WriteForm());
+    return WriteForm();
+}
+
+void TFormEditor::Saved(std::string_view bytes) {
+    diskVersion_ = rtl::FileVersionOf(bytes);
     modified_ = false;
+}
+
+void TFormEditor::Save() {
+    std::string bytes = TextToSave();
+    SaveFiles({{fileName_, bytes, diskVersion_}});
+    Saved(bytes);
 }
 
 void TFormEditor::Close() {

@@ -90,10 +90,16 @@ public:
     bool SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value);
     void Select(rtl::TComponent* component, bool addToSelection);
     // Writes the form file back in the form it was read, text or binary (FormSaving
-    // first), atomically. Raises rtl::Exception when there is no design.
-    void Save() { SaveTo(fileName_); }
-    // The same under another name (the module's Save As); the editor keeps its name.
-    void SaveTo(const std::string& fileName);
+    // first), alone (headless::SaveFiles); the module services' saves write it with its
+    // unit. Raises rtl::Exception when there is no design.
+    void Save();
+    // What a save writes: the form notifiers hear FormSaving, then the design is written
+    // in the form it was read. Raises rtl::Exception when there is no design.
+    std::string TextToSave();
+    // The file now holds these bytes: the form counts as saved.
+    void Saved(std::string_view bytes);
+    // The version of the form file read or last saved (headless::SaveFiles).
+    const rtl::TFileVersion& DiskVersion() const { return diskVersion_; }
 
     // ---- the IDE's side ------------------------------------------------------------------
     vcl::TForm* Root() const { return root_; }
@@ -145,6 +151,7 @@ private:
     bool binary_ = false;
     bool bareStream_ = false;  // binary without the resource header
     std::string loadError_;
+    rtl::TFileVersion diskVersion_;  // none while the file could not be read
     rtl::TDfmObject design_;
     vcl::TForm* root_ = nullptr;
     std::vector<rtl::TComponent*> selection_;

@@ -14,6 +14,8 @@ EProjectFileError::EProjectFileError(std::string fileName, int32_t line, const s
     : rtl::Exception(fileName + "(" + std::to_string(line) + "): " + what), fileName_(std::move(fileName)), line_(line) {}
 
 std::string ReadFileBytes(const std::string& fileName) {
+    // A save that a killed process committed is completed before anything is read.
+    rtl::RecoverInterruptedSaves(fileName);
     std::ifstream in(fileName, std::ios::binary);
     if (!in || !rtl::FileExists(fileName)) throw rtl::EFOpenError("Cannot open file " + fileName);
     std::ostringstream s;

@@ -30,7 +30,8 @@ private:
     int32_t line_;
 };
 
-// The file's bytes; raises rtl::EFOpenError "Cannot open file <name>".
+// The file's bytes, after completing a save of the folder that a killed process committed
+// (rtl::RecoverInterruptedSaves); raises rtl::EFOpenError "Cannot open file <name>".
 std::string ReadFileBytes(const std::string& fileName);
 
 // The existing file or folder whose path equals `path` letter case ignored (each part

@@ -95,7 +95,7 @@ private:
 }  // namespace
 
 TSourceEditor::TSourceEditor(TModule& module, std::string fileName, std::string bytes)
-    : module_(&module), fileName_(std::move(fileName)), buffer_(bytes) {
+    : module_(&module), fileName_(std::move(fileName)), buffer_(bytes), diskVersion_(rtl::FileVersionOf(bytes)) {
     buffer_.AddMark(&block_.Start);
     buffer_.AddMark(&block_.After);
 }
