@@ -107,7 +107,11 @@ std::string FollowLinks(const std::string& name) {
     std::string path = name;
     for (int depth = 0;; ++depth) {
         struct stat st;
-        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        if (lstat(path.c_str(), &st) != 0) {
+            if (errno == ENOENT) return path;
+            throw TFailure{errno, {}};
+        }
+        if (!S_ISLNK(st.st_mode)) return path;
         if (depth == 40) throw TFailure{ELOOP, {}};
         std::string target(static_cast<size_t>(std::max<off_t>(st.st_size, 0)) + 256, '\0');
         ssize_t n = readlink(path.c_str(), target.data(), target.size());
@@ -263,7 +267,11 @@ TFd LockTarget(const std::string& target) {
         }
         struct stat a, b;
         if (fstat(fd.Get(), &a) != 0) throw TFailure{errno, {}};
-        if (stat(target.c_str(), &b) == 0 && SameFile(a, b)) return fd;
+        if (stat(target.c_str(), &b) == 0) {
+            if (SameFile(a, b)) return fd;
+        } else if (errno != ENOENT) {
+            throw TFailure{errno, {}};
+        }
     }
 }
 
@@ -412,6 +420,7 @@ void Prepare(TPlan& plan) {
         if ((plan.St.st_mode & 0222) == 0) throw TFailure{EACCES, "the file is read-only"};
         if (faccessat(AT_FDCWD, plan.Target.c_str(), W_OK, AT_EACCESS) != 0) throw TFailure{errno, {}};
         ssize_t attributes = listxattr(plan.Target.c_str(), nullptr, 0);
+        if (attributes < 0 && errno != ENOTSUP) throw TFailure{errno, {}};
         plan.InPlace = plan.St.st_nlink > 1 || attributes > 0;
     }
 }
