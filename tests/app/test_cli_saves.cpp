@@ -85,11 +85,13 @@ TEST_F(CliSaves, StripAndPrefixRunTogetherLoseNothingTheyReportSaved) {
         pid_t strip = Start(Strip(), "strip"), prefix = Start(Prefix(), "prefix");
         Result s = Wait(strip, "strip"), p = Wait(prefix, "prefix");
         for (const auto& [file, gone] : stripped)
-            if (s.Out.find("saved " + file + "\n") != std::string::npos)
+            if (s.Out.find("saved " + file + "\n") != std::string::npos) {
                 EXPECT_EQ(Read(file).find(gone), std::string::npos) << file << " lost its stripping";
+            }
         for (const auto& [file, there] : prefixed)
-            if (p.Out.find("saved " + file + "\n") != std::string::npos)
+            if (p.Out.find("saved " + file + "\n") != std::string::npos) {
                 EXPECT_NE(Read(file).find(there), std::string::npos) << file << " lost its renames";
+            }
         // A run that did not save every file it changed says so.
         for (const Result* r : {&s, &p})
             if (r->Status != 0) {
@@ -97,8 +99,12 @@ TEST_F(CliSaves, StripAndPrefixRunTogetherLoseNothingTheyReportSaved) {
                 EXPECT_NE(r->Err.find("has been modified outside the IDE"), std::string::npos) << r->Err;
                 ++refusals;
             }
-        if (s.Status == 0) EXPECT_EQ(Read("Main.pas").find("{ Public declarations }"), std::string::npos);
-        if (p.Status == 0) EXPECT_NE(Read("Main.pas").find("memMemo1: TMemo;"), std::string::npos);
+        if (s.Status == 0) {
+            EXPECT_EQ(Read("Main.pas").find("{ Public declarations }"), std::string::npos);
+        }
+        if (p.Status == 0) {
+            EXPECT_NE(Read("Main.pas").find("memMemo1: TMemo;"), std::string::npos);
+        }
     }
     RecordProperty("refusals", refusals);
 

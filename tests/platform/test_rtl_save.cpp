@@ -467,8 +467,9 @@ TEST_P(InterruptedTest, AKilledSaveLeavesTheOldOrTheNewTextsWholeAndNothingOnceR
         Reset();
         TTraced r = Traced([&] { Save(); }, TAct::Kill, n);
         ASSERT_NE(r.Status, 1) << "the save failed by itself";
-        if (GetParam().Files.size() == 1 && GetParam().HardLinks.empty())
+        if (GetParam().Files.size() == 1 && GetParam().HardLinks.empty()) {
             EXPECT_NE(State().substr(0, 4), "torn") << "killed at call " << n << ", before recovery";
+        }
         rtl::RecoverInterruptedSaves(Path(GetParam().Files[0]));
         std::string state = State();
         EXPECT_TRUE(state == "old" || state == "new") << "killed at call " << n << ": " << state;
