@@ -60,10 +60,12 @@ const std::vector<Command>& Commands() {
     return commands;
 }
 
-std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args) {
-    std::string path = args.Value("registry").value_or("");
-    if (path.empty()) path = headless::DefaultRegistryPath();
-    return std::make_unique<headless::TSqliteRegistryStore>(path);
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args, TStoreUse use) {
+    std::optional<std::string> path = args.Value("registry");
+    if (path && path->empty()) throw UsageError{"--registry needs the settings store's file name"};
+    auto store = std::make_unique<headless::TSqliteRegistryStore>(path ? *path : headless::DefaultRegistryPath());
+    if (use == TStoreUse::suSave && store->ReadOnly()) throw rtl::ERegistryException(store->WriteRefusal());
+    return store;
 }
 
 std::string ForTerminal(const std::string& text) { return headless::ToTerminal(text); }

@@ -57,8 +57,16 @@ struct Command {
 
 const std::vector<Command>& Commands();
 
-// The settings store a command works on: --registry PATH, else the user's own.
-std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args);
+// What a command does with the settings store.
+enum class TStoreUse {
+    suRead,  // only reads: a store the user may not write serves it
+    suSave,  // saves settings: a store that cannot be written stops it before it starts
+};
+
+// The settings store a command works on: --registry PATH (an empty PATH is bad usage),
+// else the user's own. A store file the user may not write is open for reading only;
+// for suSave that is an error naming the file (status 2).
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args, TStoreUse use = TStoreUse::suRead);
 
 // Text of the framework's messages made fit for the terminal.
 std::string ForTerminal(const std::string& text);

@@ -163,7 +163,7 @@ int RunStrip(const Args& args) {
         if (bytes.find('\0') != std::string::npos) throw UsageError{path + " is a binary file, not an Object Pascal source"};
     }
 
-    auto store = OpenStore(args);
+    auto store = OpenStore(args, TStoreUse::suSave);  // the striper keeps the dialog's choices
     vcl::TRecordingUIDriver ui;
     vcl::SetUIDriver(&ui);
     struct TRestoreDriver {

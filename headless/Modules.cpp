@@ -167,14 +167,17 @@ void TModule::Close() {
 // ---- TModuleServices ----------------------------------------------------------------
 
 TModuleServices::TModuleServices(THeadlessIDE& ide) : ide_(ide), debugger_(new TDebuggerServices) {
+    // What may fail comes before the services are registered: the IDE must not keep an
+    // object whose constructor gave up (nor may a reference to it be taken and dropped
+    // here before that, which would free it twice).
+    WriteKnownPackages();
+    InstallEditorCommands();
     rtl::IPtr<rtl::IInterface> self(static_cast<ota::IOTAModuleServices*>(this));
     ide.Services().AddService(ota::IOTAModuleServices::IID, self);
     ide.Services().AddService(ota::IOTAEditorServices::IID, self);
     ide.Services().AddService(ota::IToolServices::IID, self);
     ide.Services().AddService(ota::IOTADebuggerServices::IID,
                               rtl::IPtr<rtl::IInterface>(static_cast<ota::IOTADebuggerServices*>(debugger_.get())));
-    WriteKnownPackages();
-    InstallEditorCommands();
 }
 
 TModuleServices::~TModuleServices() {
@@ -224,8 +227,15 @@ void TModuleServices::WriteKnownPackages() {
     if (!vcl::RegistryStore()) return;
     vcl::TRegistry reg;
     if (reg.KeyExists(KnownPackagesKey)) return;
-    if (!reg.OpenKey(KnownPackagesKey, true)) return;
-    for (const auto& p : packages) reg.WriteString(p[0], p[1]);
+    try {
+        vcl::RegistryStore()->Batch([&] {
+            if (!reg.OpenKey(KnownPackagesKey, true)) return;
+            for (const auto& p : packages) reg.WriteString(p[0], p[1]);
+        });
+    } catch (const rtl::ERegistryException&) {
+        // A store that takes no writes (open for reading only): the IDE runs without the
+        // list, as it does without its help control.
+    }
     reg.CloseKey();
 }
 
