@@ -149,22 +149,23 @@ TFHCommentStriper::~TFHCommentStriper() = default;
 
 void TFHCommentStriper::LoadSettings() {
     TCustomFHExpert::LoadSettings();
-    vcl::TRegIniFile ini(SettingsRootKey());
-    FPromptOnStripe = ini.ReadBool(GetSectionName(), "PromptOnStripe", true);
-    FRemoveTodo = ini.ReadBool(GetSectionName(), "RemoveTodo", true);
-    FWhere = ini.ReadInteger(GetSectionName(), "Where", 0);
-    FDirectory = ini.ReadString(GetSectionName(), "Directory", "");
-    FFileMask = ini.ReadString(GetSectionName(), "FileMask", "");
+    TSettingsReader settings(GetSectionName());
+    FPromptOnStripe = settings.Bool(PromptOnStripeSetting);
+    FRemoveTodo = settings.Bool(RemoveTodoSetting);
+    FWhere = settings.Integer(WhereSetting);
+    FDirectory = settings.String(DirectorySetting);
+    FFileMask = settings.String(FileMaskSetting);
 }
 
 void TFHCommentStriper::SaveSettings() {
     TCustomFHExpert::SaveSettings();
     vcl::TRegIniFile ini(SettingsRootKey());
-    ini.WriteBool(GetSectionName(), "PromptOnStripe", FPromptOnStripe);
-    ini.WriteBool(GetSectionName(), "RemoveTodo", FRemoveTodo);
-    ini.WriteInteger(GetSectionName(), "Where", FWhere);
-    ini.WriteString(GetSectionName(), "Directory", FDirectory);
-    ini.WriteString(GetSectionName(), "FileMask", FFileMask);
+    const std::string section = GetSectionName();
+    ini.WriteBool(section, std::string(PromptOnStripeSetting.Name), FPromptOnStripe);
+    ini.WriteBool(section, std::string(RemoveTodoSetting.Name), FRemoveTodo);
+    ini.WriteInteger(section, std::string(WhereSetting.Name), FWhere);
+    ini.WriteString(section, std::string(DirectorySetting.Name), FDirectory);
+    ini.WriteString(section, std::string(FileMaskSetting.Name), FFileMask);
 }
 
 void TFHCommentStriper::ActionExecute(rtl::TObject*) { Run(); }
