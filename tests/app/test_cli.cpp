@@ -64,8 +64,8 @@ TEST_F(Cli, ConfigSetGetListAndShortcutText) {
     Result get = Run({"config", "get", "QuotedStrExpert", "ShortCut", "--registry", store_});
     EXPECT_EQ(get.Status, 0);
     EXPECT_EQ(get.Out, "32833\n");
-    Result list = Run({"config", "list", "--registry", store_});
-    EXPECT_EQ(list.Out, "[QuotedStrExpert]\nShortCut=32833\nActive=0\n");
+    Result list = Run({"config", "list", "QuotedStrExpert", "--registry", store_});
+    EXPECT_EQ(list.Out, "[QuotedStrExpert]\nActive=0\nShortCut=32833  (Alt+A)\n");
     Result missing = Run({"config", "get", "QuotedStrExpert", "Nothing", "--registry", store_});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_TRUE(missing.Out.empty());
@@ -107,7 +107,7 @@ TEST_F(Cli, BadUsageAndBadInputExitWithStatusTwo) {
         EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     }
     // The failed import changed nothing.
-    EXPECT_EQ(Run({"config", "list", "--registry", store_}).Out, "");
+    EXPECT_EQ(Run({"config", "export", "--registry", store_}).Out, "REGEDIT4\r\n\r\n");
 }
 
 TEST_F(Cli, HelpAndVersion) {
