@@ -255,7 +255,7 @@ TEST_F(PrefixStore, PrefixFileLoadsBackToTheSameTable) {
 
 TEST_F(PrefixStore, PrefixFileWrittenByHandIsRead) {
     const std::string path = WriteFile("hand.pre",
-                                       "\xEF\xBB\xBF; my prefixes\n\n   \n  TButton =btn\r\n\t; TEdit=edt\nTMemo=mem");
+                                       "\xEF\xBB\xBF; my prefixes\n\n   \n  TButton = btn \r\n\t; TEdit=edt\nTMemo=mem");
     rtl::TStringList table;
     fh::LoadPrefixFile(table, path);
     EXPECT_EQ(table.Text(), "TButton=btn\r\nTMemo=mem\r\n");
@@ -273,6 +273,12 @@ TEST_F(PrefixStore, BadPrefixFileIsRefusedWithItsLineAndLeavesTheTable) {
         {"blank inside the name", "T Button=btn\r\n", "(1): "},
         {"binary garbage", std::string("\x00\x01\xff=\x80\r\n", 7), "(1): "},
         {"a form file", "object Form1: TForm1\r\n  Left = 0\r\nend\r\n", "(1): "},
+        // The prefix must be one the dialogs take: a component name can begin with it.
+        {"a dash in the prefix", "TButton=btn\r\nTEdit=ed-t\r\n", "(2): invalid prefix 'ed-t' of TEdit"},
+        {"a blank inside the prefix", "TMemo=m m\r\n", "(1): invalid prefix 'm m' of TMemo"},
+        {"a digit first", "TMemo=1m\r\n", "(1): invalid prefix"},
+        {"no prefix", "; c\r\n\r\nTLabel=\r\n", "(3): invalid prefix '' of TLabel"},
+        {"a second equals sign", "TPanel=p=1\r\n", "(1): invalid prefix 'p=1'"},
     };
     for (const Case& c : cases) {
         const std::string path = WriteFile("bad.pre", c.bytes);
@@ -295,7 +301,7 @@ TEST_F(PrefixStore, MissingPrefixFileRaisesTheStreamError) {
 
 TEST_F(PrefixStore, TableThatWouldNotLoadBackIsNotSaved) {
     const std::string path = WriteFile("keep.pre", "TButton=btn\r\n");
-    for (const char* line : {"NoEquals", "=x", "T-X=y", " TEdit=e", "TMemo=m\r\nTX=y"}) {
+    for (const char* line : {"NoEquals", "=x", "T-X=y", " TEdit=e", "TMemo=m\r\nTX=y", "TLabel=", "TLabel=l l", "TPanel=p-1"}) {
         Lines table({"TEdit=edt", line});
         EXPECT_THROW(fh::SavePrefixFile(table, path), fh::EPrefixFileError) << line;
         EXPECT_EQ(ReadFile(path), "TButton=btn\r\n") << line;
