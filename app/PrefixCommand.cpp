@@ -175,6 +175,8 @@ public:
     vcl::TModalResult MessageDlg(const std::string& text, vcl::TMsgDlgType type, vcl::TMsgDlgButtons buttons,
                                  int helpContext) override {
         if (terminal_) return terminal_->MessageDlg(text, type, buttons, helpContext);
+        // A warning (the add-in's settings it cannot use) is the user's to read.
+        if (type == vcl::TMsgDlgType::mtWarning) std::cerr << "fernhold prefix: " << ForTerminal(text) << "\n";
         return vcl::MsgDlgDefaultResult(buttons);
     }
     bool ExecuteFileDialog(vcl::TOpenDialog& dialog) override {

@@ -171,6 +171,10 @@ int RunStrip(const Args& args) {
     } restoreDriver;
     headless::THeadlessIDE ide(*store);
     ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    // What the add-in said as it started (settings it cannot use) is the user's to read.
+    for (const auto& record : ui.Records())
+        if (record.Kind == vcl::TRecordingUIDriver::TKind::ukMessageDlg)
+            std::cerr << "fernhold strip: " << ForTerminal(record.Caption + ": " + record.Text) << "\n";
     headless::TModuleServices& modules = ide.Modules();
     rtl::IPtr<headless::TModule> opened;
     try {

@@ -136,11 +136,13 @@ TEST_F(CliPrefix, AFormOrUnitThatCannotBeReadFailsTheRunAndTheOthersStillGetThei
 
 TEST_F(CliPrefix, BadInputIsAUsageError) {
     Write("bad.pre", "TButton=btn\n2Bad=x\n");
+    Write("dash.pre", "TButton=b-n\n");
     struct Case {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
         {{"--table", "bad.pre", "--check", "Notepad.dpr"}, "bad.pre(2)"},
+        {{"--table", "dash.pre", "--check", "Notepad.dpr"}, "dash.pre(1): invalid prefix 'b-n' of TButton"},
         {{"--table", "missing.pre", "--check", "Notepad.dpr"}, "missing.pre"},
         {{"--check", "TextUtils.txt"}, "neither a project"},
         {{"--check", "--write", "Notepad.dpr"}, "--check renames nothing"},

@@ -234,6 +234,18 @@ TEST_F(CliSettings, OneUnusableValueLeavesItsDefaultAndEveryExpertLoads) {
               "the entry is left out\n"
               "  CommentStriper\\Active: 'maybe' is not a number; the default 1 is used\n"
               "  CommentStriper\\Where: 7 is not a whole number from 0 to 3; the default 0 is used\n");
+    // The other commands that start the add-in say it too.
+    CopyNotepad();
+    Write("t.pre", "TButton=btn\r\n");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"strip", "TextUtils.pas"}, {"prefix", "--table", "t.pre", "--check", "Notepad.dpr"}}) {
+        std::vector<std::string> full(args);
+        full.insert(full.end(), {"--registry", store_});
+        Result run = Run(full);
+        EXPECT_NE(run.Err.find("QuotedStrExpert\\ShortCut: binary data is not a number; the default 0 is used"),
+                  std::string::npos)
+            << args[0] << ": " << run.Err;
+    }
 }
 
 // ---- the store file ----------------------------------------------------------------------------
