@@ -38,7 +38,8 @@ protected:
 
     // Runs fernhold as a user who may not write what the test made read-only: the test's
     // own user, or "nobody" when the test runs as root (who may write any file). The
-    // test's folder is given to that user, as a user's settings folder is theirs.
+    // test's folder is given to that user, as a user's settings folder is theirs, all but
+    // its folder "shared" (a store someone else keeps).
     Result RunUnprivileged(const std::vector<std::string>& args) const {
         uid_t uid = ::geteuid();
         gid_t gid = ::getegid();
@@ -47,7 +48,9 @@ protected:
             if (!nobody) return {-1, "", "no user nobody"};
             uid = nobody->pw_uid;
             gid = nobody->pw_gid;
-            for (const auto& e : fs::recursive_directory_iterator(dir_)) (void)::lchown(e.path().c_str(), uid, gid);
+            for (const auto& e : fs::recursive_directory_iterator(dir_))
+                if (e.path().lexically_relative(dir_).begin()->string() != "shared")
+                    (void)::lchown(e.path().c_str(), uid, gid);
             (void)::chown(dir_.c_str(), uid, gid);
         }
         const fs::path in = dir_ / ".stdin", out = dir_ / ".stdout", err = dir_ / ".stderr";
@@ -290,6 +293,21 @@ TEST_F(CliSettings, AStoreTheUserMayNotWriteServesTheCommandsThatOnlyRead) {
         EXPECT_NE(r.Out.find(c.out), std::string::npos) << r.Out;
         EXPECT_EQ(r.Err.find("cannot be written"), std::string::npos) << r.Err;
     }
+    // In a folder the user may not write either, where no journal file can be made beside it.
+    fs::create_directory(dir_ / "shared");
+    fs::copy_file(store_, dir_ / "shared" / "registry.db");
+    ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0555), 0);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"config", "get", "QuotedStrExpert", "ShortCut", "--registry", "shared/registry.db"},
+          {"menu", "--registry", "shared/registry.db"}}) {
+        Result r = RunUnprivileged(args);
+        EXPECT_EQ(r.Status, 0) << args[0] << ": " << r.Err;
+        EXPECT_NE(r.Out.find(args[0] == "menu" ? "Alt+A" : "32833"), std::string::npos) << r.Out;
+    }
+    EXPECT_EQ(RunUnprivileged({"config", "set", "QuotedStrExpert", "Active", "0", "--registry", "shared/registry.db"}).Status, 2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 1);  // nothing beside it
+    ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0755), 0);
+
     Write("in.reg", "REGEDIT4\r\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"config", "set", "QuotedStrExpert", "Active", "0", "--registry", "registry.db"},
