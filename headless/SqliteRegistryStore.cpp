@@ -235,7 +235,7 @@ void TSqliteRegistryStore::Migrate() {
     };
     if (ReadOnly()) {
         check(version());
-        throw ERegistryException("the file holds no settings yet, and " + readOnlyReason_);
+        throw ERegistryException("the file holds no settings yet and cannot be written (" + readOnlyReason_ + ")");
     }
     Transaction t(*this, true);
     long long v = version();  // again under the write lock: another process may have made it
