@@ -15,7 +15,7 @@ EProjectFileError::EProjectFileError(std::string fileName, int32_t line, const s
 
 std::string ReadFileBytes(const std::string& fileName) {
     // A save that a killed process committed is completed before anything is read.
-    rtl::RecoverInterruptedSaves(fileName);
+    rtl::RecoverInterruptedSaves(fileName, false);
     std::ifstream in(fileName, std::ios::binary);
     if (!in || !rtl::FileExists(fileName)) throw rtl::EFOpenError("Cannot open file " + fileName);
     std::ostringstream s;

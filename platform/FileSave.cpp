@@ -30,6 +30,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <utility>
@@ -356,8 +357,16 @@ void CompleteRecord(const std::string& record) {
 }
 
 // Completes the stale records of the folder, then removes the stale temporary files that
-// no record names.
-void SweepFolder(const std::string& folder) {
+// no record names. Unless asked always, a folder is swept once a process: what a killed
+// save leaves is there before this process starts, and a sweep reads the whole folder
+// (reading or saving every unit of a folder of thousands would read it thousands of times).
+void SweepFolder(const std::string& folder, bool always = false) {
+    static std::mutex sweptLock;
+    static std::set<std::string> swept;
+    {
+        std::lock_guard<std::mutex> guard(sweptLock);
+        if (!swept.insert(folder).second && !always) return;
+    }
     std::vector<std::string> records, temps;
     if (DIR* dir = opendir(FolderArg(folder))) {
         while (dirent* e = readdir(dir)) {
@@ -571,11 +580,11 @@ void WriteFileAtomic(const std::string& name, std::string_view bytes, const std:
     WriteFilesAtomic({TFileWrite{name, bytes, expected}});
 }
 
-void RecoverInterruptedSaves(const std::string& fileName) {
+void RecoverInterruptedSaves(const std::string& fileName, bool always) {
     try {
         std::set<std::string> folders{FolderOf(fileName)};
         folders.insert(FolderOf(FollowLinks(fileName)));
-        for (const std::string& folder : folders) SweepFolder(folder);
+        for (const std::string& folder : folders) SweepFolder(folder, always);
     } catch (const TFailure& f) {
         throw EWriteError("Cannot complete an interrupted save beside " + fileName + ": " + std::strerror(f.Err) +
                           (f.What.empty() ? "" : " (" + f.What + ")"));

@@ -313,20 +313,21 @@ struct TFileWrite {
 // - Two or more files, or a file replaced in place, commit through a record flushed
 //   beside the first file: a process killed before the record exists leaves every file
 //   as it was; one killed after it leaves a save that RecoverInterruptedSaves (and the
-//   next save in that folder) completes. A failure of the process's own (a full disk, a
+//   first save in that folder of a later process) completes. A failure of the process's own (a full disk, a
 //   file that cannot be replaced) puts back the files already replaced.
 // - Nothing is left behind: temporary files are unnamed while written where the file
-//   system allows; a named one that a killed process left is removed by the next save or
-//   recovery in its folder. Concurrent saves of the same file by processes of this
-//   library are serialised by a lock on the file, so an expected version is checked
-//   against what the other save wrote.
+//   system allows; a named one that a killed process left is removed by the first save
+//   or recovery in its folder of a later process. Concurrent saves of the same file by
+//   processes of this library are serialised by a lock on the file, so an expected
+//   version is checked against what the other save wrote.
 // Raises EWriteError naming the file (as the caller named it) and saying why.
 void WriteFilesAtomic(const std::vector<TFileWrite>& files);
 void WriteFileAtomic(const std::string& name, std::string_view bytes,
                      const std::optional<TFileVersion>& expected = std::nullopt);
 // Completes the saves that a killed process left committed in the folder of the file (and
 // of its link target) and removes its stale temporary files, before the file is read.
-// Raises EWriteError when a committed save cannot be completed.
-void RecoverInterruptedSaves(const std::string& fileName);
+// A folder is looked at once a process (a save looks at its folders the same way) unless
+// `always` asks again. Raises EWriteError when a committed save cannot be completed.
+void RecoverInterruptedSaves(const std::string& fileName, bool always = true);
 
 }  // namespace rtl
