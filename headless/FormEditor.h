@@ -16,15 +16,19 @@
 //
 // The unit's source follows, each change one undo step of its buffer: the form class is
 // the class declaration in the unit's interface named like the root's type
-// ("TMainForm = class(TForm)"), its fields those of its first (published, unlabelled)
-// section. A dropped component's field ("    Button1: TButton;", indented as the class's
-// fields are, or by 4 spaces) goes on a line of its own after the last of them, before
-// the first routine, property, section keyword or the class's end; a deleted one's
-// field goes (its line when it is declared alone, its name only from a list
-// "Button1, Button2: TButton;"), with those of the components nested in it; a renamed
-// one's field is renamed. Comments and strings are never taken for declarations. A unit
-// without such a class, or without the field, is left as it is and the form changes
-// all the same.
+// ("TMainForm = class(TForm)"), its fields those it declares in any section
+// (headless/FormClass.h). A dropped component's field ("    Button1: TButton;",
+// indented as the class's fields are, or by 4 spaces) goes on a line of its own after
+// the last field of the first section, before the first routine, property, section
+// keyword or the class's end; a deleted one's field goes (its line when it is declared
+// alone, its name only from a list "Button1, Button2: TButton;"), with those of the
+// components nested in it; a renamed one's field is renamed, and a component whose field
+// cannot be found is not renamed. A unit without such a class is left as it is when a
+// component is dropped or deleted.
+//
+// Names are unique per owner: the form's components are those the root owns; a frame
+// placed on the form owns the components nested in it, and every look-up by name
+// searches the owner's own components only.
 #pragma once
 
 #include <string>
@@ -79,11 +83,17 @@ public:
     // Deletes a component of the form with the components nested in it in the design.
     // Raises rtl::Exception for the root, for a component not on the form and for one
     // that an ancestor form introduces (written "inherited" in the form file: its name
-    // and its being there are the ancestor's).
+    // and its being there are the ancestor's). References to what goes are cleared (the
+    // property goes from the design), in the other open forms too.
     void DeleteComponent(rtl::TComponent* component);
     // Renames a component (the root included): raises rtl::Exception for a name that is
-    // not an identifier or that another component of the form has, and for a component
-    // an ancestor form introduces. The same name does nothing.
+    // not an identifier or that another component of the form has (another open form,
+    // for the root), for a component an ancestor form introduces, and for one whose
+    // field the unit's form class does not declare (form and unit stay as they are). The
+    // same name does nothing. Every reference to the component follows its name: the
+    // properties of the form and of its components, those of collection items and
+    // nested parts ("AnchorSide.Control"), references through it ("Frame11.Edit1") and
+    // those of the other open forms ("MainForm.Edit1"), which become modified.
     void RenameComponent(rtl::TComponent* component, const std::string& newName);
     // Sets a property from its text (IOTAComponent::SetPropByName): false when the class
     // has no such property.
@@ -113,6 +123,11 @@ public:
     // Whether an ancestor form introduces the component (written "inherited" in the form
     // file): its name and its being there are the ancestor's.
     bool FromAncestor(rtl::TComponent* component);
+    // Where the form's components and the fields of the unit's form class disagree: a
+    // component of the form's own without its field, a field of a published section
+    // (where the designer keeps them) that names no component, a form class that cannot
+    // be found. One message each; none when they agree or the module has no unit.
+    std::vector<std::string> UnitDisagreements();
     // The designer's Modified: the form (and its module) changed.
     void DesignModified();
     std::string UniqueName(const std::string& baseName) const;
@@ -134,7 +149,17 @@ private:
                rtl::TComponent* owner = nullptr);
     void Apply(rtl::TComponent& component, const rtl::TDfmObject& obj, std::vector<TFixup>& fixups);
     static void Attach(rtl::TComponent* component, rtl::TComponent* parent);
-    rtl::TDfmObject* DesignOf(const std::string& name);
+    // The design object of a component of the form (the root's: the design).
+    rtl::TDfmObject* DesignOf(rtl::TComponent* component);
+    // This form and the other open forms (those the designer could read).
+    std::vector<TFormEditor*> OpenForms();
+    // Renames (`newName`) or clears (empty) every reference to the design objects in the
+    // open forms; answers the other forms that changed.
+    std::vector<TFormEditor*> FollowReferences(const std::vector<const rtl::TDfmObject*>& targets,
+                                               const std::string& newName);
+    // Why the unit's form class has no field of that name; empty when it has (or there
+    // is no unit).
+    std::string FieldMissing(const std::string& name) const;
     bool OnForm(rtl::TComponent* component) const;
     void Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName);
     // The fields of the form class in the unit's source, each change one undo step.
