@@ -117,6 +117,7 @@ public:
     enum TMode { pmYes, pmCheck, pmAsk };
     struct TSeen {
         std::string File, OldName, Proposal, Result;
+        bool Refused = false;  // the designer refused the rename
     };
     TPrefixUI(bool currentForm, TMode mode, std::string logFile)
         : currentForm_(currentForm), mode_(mode), logFile_(std::move(logFile)) {
@@ -143,6 +144,7 @@ public:
         if (mode_ == pmYes && !seen_.empty() && seen_.back().OldName == seen.OldName &&
             seen_.back().File == seen.File && seen_.back().Proposal == seen.Proposal) {
             seen_.back().Result = "(" + seen.Proposal + " is taken)";
+            seen_.back().Refused = false;  // the error was the clash, not the designer's
             return vcl::mrCancel;
         }
         // The dialog again after a clash: this answer replaces the one that clashed.
@@ -166,6 +168,7 @@ public:
         // same component) or the designer refused it (the pass shows why and goes on).
         if (caption == "Error" && !seen_.empty() && !seen_.back().Result.empty() && seen_.back().Result[0] != '(') {
             seen_.back().Result = "(" + text + ")";
+            seen_.back().Refused = true;
             if (!terminal_) return vcl::MessageBoxDefaultAnswer(flags);
         }
         if (terminal_) return terminal_->MessageBox(text, caption, flags);
@@ -312,18 +315,30 @@ int RunPrefix(const Args& args) {
                     std::cerr << "fernhold prefix: " << file << " cannot be opened (the unit was left out)\n";
                     ++unreadable;
                 }
+    // A form whose components and the unit's fields disagree is not passed over: the
+    // program would not find its components (a rename that reached only one of the two).
+    for (const auto& module : modules.Modules()) {
+        auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get());
+        if (!form || (!isProject && module.get() != opened.get())) continue;
+        for (const std::string& what : form->UnitDisagreements()) {
+            std::cerr << "fernhold prefix: " << ShownName(form->GetFileName()) << ": " << what << "\n";
+            ++unreadable;
+        }
+    }
     if (check) {
         for (const auto& seen : ui.Seen())
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " lacks its prefix (" << seen.Proposal
                       << ")\n";
         return unreadable ? ExitUsage : ui.Seen().empty() ? ExitOk : ExitFindings;
     }
-    for (const auto& seen : ui.Seen())
+    for (const auto& seen : ui.Seen()) {
+        if (seen.Refused) ++unreadable;
         if (!seen.Result.empty() && seen.Result[0] == '(')
             std::cerr << "fernhold prefix: " << ShownName(seen.File) << ": " << seen.OldName << " kept "
                       << seen.Result << "\n";
         else if (!seen.Result.empty())
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " -> " << seen.Result << "\n";
+    }
     if (write) {
         // A form and its unit as one whole: both saved or neither.
         for (const auto& module : modules.Modules())
@@ -347,7 +362,9 @@ Command PrefixCommand() {
             "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
             "(a proposal that another component has already is then skipped and reported).\n"
             "Components an ancestor form introduces are left to that form. A form file that\n"
-            "cannot be read is reported and left out, and the exit status is then 2.\n"
+            "cannot be read is reported and left out, and so is a form whose components and\n"
+            "the fields of its unit's form class disagree, or a component whose field cannot\n"
+            "be found (form and unit stay as they are); the exit status is then 2.\n"
             "\n"
             "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
             "                     of the one in the settings, which stays as it is\n"

@@ -91,7 +91,7 @@ size_t SkipDirectives(const std::vector<TPasToken>& t, size_t j) {
 bool ReadBody(TFormClass& cls, size_t j) {
     const std::vector<TPasToken>& t = cls.Tokens;
     enum { kFields, kClassVars, kDeclarations } mode = kFields;
-    bool first = true, published = true;
+    bool first = true;
     auto endFirst = [&] {
         if (first) cls.Stop = j;
         first = false;
@@ -105,7 +105,6 @@ bool ReadBody(TFormClass& cls, size_t j) {
         }
         if (IsSection(k) || k.IsWord("strict")) {
             endFirst();
-            published = k.IsWord("published");
             mode = kFields;
             j += k.IsWord("strict") ? 2 : 1;
             continue;
@@ -154,7 +153,6 @@ bool ReadBody(TFormClass& cls, size_t j) {
         // branch's rest is passed over.
         if (!field || mode != kFields) continue;
         decl.Semicolon = semi;
-        decl.Published = first || published;
         if (first) ++cls.FirstSection;
         cls.Fields.push_back(std::move(decl));
     }
@@ -190,6 +188,9 @@ std::optional<TFormClass> FindFormClass(const std::string& text, const std::stri
             ++j;
         }
         if (t[j].IsSymbol(";") || t[j].IsWord("of")) continue;  // a forward declaration, a class reference
+        // "TF = class(TA) {$else} TF = class(TB) {$endif}": the scanner skips directives,
+        // the last heading is the one the body follows.
+        if (t[j].IsWord(className) && t[j + 1].IsSymbol("=")) continue;
         cls.Head = i;
         if (!ReadBody(cls, j)) return std::nullopt;
         return cls;

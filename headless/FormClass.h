@@ -23,9 +23,6 @@ namespace headless {
 struct TFieldDecl {
     std::vector<size_t> Names;  // token indexes of its names
     size_t Semicolon = 0;       // token index of its closing ';'
-    // In the first section or a published one: where the designer keeps the fields of
-    // the form's components (the streaming system binds published fields only).
-    bool Published = false;
 };
 
 struct TFormClass {

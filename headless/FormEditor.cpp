@@ -609,15 +609,6 @@ std::vector<std::string> TFormEditor::UnitDisagreements() {
     for (const rtl::TDfmObject* o : owned)
         if (o->Kind != rtl::okInherited && !o->Name.empty() && !cls->FindField(o->Name))
             found.push_back(o->Name + " has no field in " + design_.ClassName + " (" + unit + ")");
-    for (const TFieldDecl& d : cls->Fields)
-        for (size_t n : d.Names) {
-            const std::string& field = cls->Tokens[n].Text;
-            if (d.Published && std::none_of(owned.begin(), owned.end(), [&](const rtl::TDfmObject* o) {
-                    return rtl::SameText(o->Name, field);
-                }))
-                found.push_back("the field " + field + " of " + design_.ClassName + " (" + unit +
-                                ") names no component of the form");
-        }
     return found;
 }
 

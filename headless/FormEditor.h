@@ -124,9 +124,10 @@ public:
     // file): its name and its being there are the ancestor's.
     bool FromAncestor(rtl::TComponent* component);
     // Where the form's components and the fields of the unit's form class disagree: a
-    // component of the form's own without its field, a field of a published section
-    // (where the designer keeps them) that names no component, a form class that cannot
-    // be found. One message each; none when they agree or the module has no unit.
+    // component of the form's own (not an ancestor's) without its field, or a form class
+    // that cannot be found; one message each, none when they agree or the module has no
+    // unit. (A field without a component is not reported: the class library runs with
+    // such a field left nil, and real units keep stale ones.)
     std::vector<std::string> UnitDisagreements();
     // The designer's Modified: the form (and its module) changed.
     void DesignModified();

@@ -331,9 +331,16 @@ void TPreFFormNotifier::Process(const std::vector<std::unique_ptr<TRenameObj>>& 
             }
         }
         if (candidate == current) continue;
+        // A rename the designer refuses (the unit declares no field for the component)
+        // is shown; the others go on.
+        try {
+            component->SetPropByName("Name", candidate);
+        } catch (const rtl::Exception& e) {
+            ShowError(e.Message());
+            continue;
+        }
         FLastNewName = candidate;
         given.push_back(candidate);
-        component->SetPropByName("Name", candidate);
     }
 }
 
