@@ -10,9 +10,9 @@ namespace {
 
 constexpr size_t npos = static_cast<size_t>(-1);
 
-bool IsOneOf(const TPasToken& t, std::initializer_list<const char*> words) {
+bool IsOneOf(const TPasToken& t, std::initializer_list<std::string_view> words) {
     if (t.Type != TPasTokenType::ptWord) return false;
-    for (const char* w : words)
+    for (std::string_view w : words)
         if (t.IsWord(w)) return true;
     return false;
 }
@@ -106,7 +106,8 @@ bool ReadBody(TFormClass& cls, size_t j) {
         if (IsSection(k) || k.IsWord("strict")) {
             endFirst();
             mode = kFields;
-            j += k.IsWord("strict") ? 2 : 1;
+            if (k.IsWord("strict") && !IsSection(t[++j])) return false;
+            ++j;
             continue;
         }
         if (k.IsSymbol("[")) {  // an attribute

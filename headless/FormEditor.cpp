@@ -173,6 +173,16 @@ std::string JoinPath(const std::vector<std::string>& parts) {
     return text;
 }
 
+// Why the unit's form class (`cls`, as read from the source) has no field `name` (no
+// class: why there is none); empty when it has.
+std::string NoField(const std::optional<TFormClass>& cls, TSourceEditor& source, const std::string& className,
+                    const std::string& name) {
+    const std::string unit = rtl::ExtractFileName(source.GetFileName());
+    if (!cls) return unit + " declares no form class " + className + " that can be read";
+    if (!cls->FindField(name)) return unit + " declares no field " + name + " in " + className;
+    return {};
+}
+
 // What each part of a reference of the form `root` names.
 std::vector<rtl::TDfmObject*> ResolveReference(rtl::TDfmObject& root, const std::vector<std::string>& parts,
                                                const TFormLookup& form) {
@@ -432,6 +442,7 @@ std::string TFormEditor::UniqueName(const std::string& baseName) const {
 
 void TFormEditor::DesignModified() {
     modified_ = true;
+    leadingParts_.reset();
     notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.Modified(); });
     if (module_) module_->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.Modified(); });
 }
@@ -535,9 +546,13 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
                 throw rtl::EComponentError("A form named " + newName + " already exists");
     // The unit's field follows the name; where the field cannot be found, neither the
     // form nor the unit changes (they would no longer agree).
-    if (component != root_)
-        if (std::string why = FieldMissing(oldName); !why.empty())
+    TSourceEditor* source = component == root_ ? nullptr : Source();
+    std::optional<TFormClass> cls;
+    if (source && !source->Closed()) {
+        cls = FindFormClass(source->Text(), design_.ClassName, source->GetFileName());
+        if (std::string why = NoField(cls, *source, design_.ClassName, oldName); !why.empty())
             throw rtl::EComponentError("Cannot rename " + oldName + ": " + why);
+    }
     rtl::TDfmObject* obj = DesignOf(component);
     component->SetName(newName);
     std::vector<TFormEditor*> others;
@@ -545,7 +560,10 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
         others = FollowReferences({obj}, newName);
         obj->Name = newName;
     }
-    if (component != root_) RenameField(oldName, newName);
+    if (cls) {  // one undo step
+        const TPasToken& field = cls->Tokens[*cls->FindField(oldName)];
+        source->ApplyStep({{field.Offset, field.Length, newName}});
+    }
     Renamed(component, oldName, newName);
     DesignModified();
     for (TFormEditor* f : others) f->DesignModified();
@@ -582,19 +600,33 @@ std::vector<TFormEditor*> TFormEditor::FollowReferences(const std::vector<const 
         return TRefAction::Keep;
     };
     std::vector<TFormEditor*> changed;
-    for (TFormEditor* f : forms)
+    for (TFormEditor* f : forms) {
+        // Another form can name this one's components only through this form's name.
+        if (f != this && !f->LeadingParts().count(rtl::UpperCase(design_.Name))) continue;
         if (FollowInObject(f->design_, f->design_, names, form, visit) && f != this) changed.push_back(f);
+    }
     return changed;
 }
 
-std::string TFormEditor::FieldMissing(const std::string& name) const {
-    TSourceEditor* source = Source();
-    if (!source || source->Closed()) return {};
-    const std::string unit = rtl::ExtractFileName(source->GetFileName());
-    std::optional<TFormClass> cls = FindFormClass(source->Text(), design_.ClassName, source->GetFileName());
-    if (!cls) return unit + " declares no form class " + design_.ClassName + " that can be read";
-    if (!cls->FindField(name)) return unit + " declares no field " + name + " in " + design_.ClassName;
-    return {};
+const std::set<std::string>& TFormEditor::LeadingParts() {
+    if (!leadingParts_) {
+        leadingParts_.emplace();
+        std::function<void(const std::vector<rtl::TDfmProperty>&)> add = [&](const std::vector<rtl::TDfmProperty>& props) {
+            for (const rtl::TDfmProperty& p : props) {
+                const rtl::TDfmValue& v = p.Val();
+                if (v.Kind == rtl::TDfmValue::vkIdent)
+                    leadingParts_->insert(rtl::UpperCase(v.Text.substr(0, v.Text.find('.'))));
+                else if (v.Kind == rtl::TDfmValue::vkCollection)
+                    for (const rtl::TDfmItem& item : v.Collection) add(item.Properties);
+            }
+        };
+        std::function<void(const rtl::TDfmObject&)> walk = [&](const rtl::TDfmObject& o) {
+            add(o.Properties);
+            for (const rtl::TDfmObject& c : o.Children) walk(c);
+        };
+        walk(design_);
+    }
+    return *leadingParts_;
 }
 
 std::vector<std::string> TFormEditor::UnitDisagreements() {
@@ -602,7 +634,7 @@ std::vector<std::string> TFormEditor::UnitDisagreements() {
     if (!root_ || !source || source->Closed()) return {};
     const std::string unit = rtl::ExtractFileName(source->GetFileName());
     std::optional<TFormClass> cls = FindFormClass(source->Text(), design_.ClassName, source->GetFileName());
-    if (!cls) return {unit + " declares no form class " + design_.ClassName + " that can be read"};
+    if (!cls) return {NoField(cls, *source, design_.ClassName, {})};
     std::vector<rtl::TDfmObject*> owned;
     CollectOwned(design_, owned);
     std::vector<std::string> found;
@@ -757,18 +789,6 @@ void TFormEditor::RemoveFields(const std::vector<std::string>& names) {
                 i = j + 1;
             }
         }
-        return changes;
-    });
-}
-
-// The field of the form class ("Button1: TButton;") follows the component's name.
-void TFormEditor::RenameField(const std::string& oldName, const std::string& newName) {
-    EditFormClass(Source(), design_.ClassName, [&](const std::string&, const TFormClass& cls) {
-        std::vector<TTextChange> changes;
-        for (const TFieldDecl& d : cls.Fields)
-            for (size_t n : d.Names)
-                if (rtl::SameText(cls.Tokens[n].Text, oldName))
-                    changes.push_back({cls.Tokens[n].Offset, cls.Tokens[n].Length, newName});
         return changes;
     });
 }

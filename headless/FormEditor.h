@@ -31,6 +31,8 @@
 // searches the owner's own components only.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -158,16 +160,16 @@ private:
     // open forms; answers the other forms that changed.
     std::vector<TFormEditor*> FollowReferences(const std::vector<const rtl::TDfmObject*>& targets,
                                                const std::string& newName);
-    // Why the unit's form class has no field of that name; empty when it has (or there
-    // is no unit).
-    std::string FieldMissing(const std::string& name) const;
+    // The first parts of the design's identifier values, upper case (what a reference
+    // from this form to another one starts with: that form's name); made when needed,
+    // dropped at every change of the design.
+    const std::set<std::string>& LeadingParts();
     bool OnForm(rtl::TComponent* component) const;
     void Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName);
     // The fields of the form class in the unit's source, each change one undo step.
     TSourceEditor* Source() const;
     void AddField(const std::string& name, const std::string& typeName);
     void RemoveFields(const std::vector<std::string>& names);
-    void RenameField(const std::string& oldName, const std::string& newName);
     std::string WriteForm() const;
     rtl::IPtr<ota::IOTAComponent> Wrap(rtl::TComponent* component);
 
@@ -179,6 +181,7 @@ private:
     std::string loadError_;
     rtl::TFileVersion diskVersion_;  // none while the file could not be read
     rtl::TDfmObject design_;
+    std::optional<std::set<std::string>> leadingParts_;
     vcl::TForm* root_ = nullptr;
     std::vector<rtl::TComponent*> selection_;
     rtl::IPtr<TFormDesigner> designer_;

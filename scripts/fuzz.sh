@@ -25,7 +25,7 @@ for target in "${targets[@]}"; do
   # Real inputs of the project seed the search (read only; new finds go to $corpus).
   seeds=()
   case $target in
-    fuzz_pasparser) seeds=(examples) ;;
+    fuzz_pasparser | fuzz_formclass) seeds=(examples) ;;
     fuzz_regfile) seeds=(tests/data/reg) ;;
     fuzz_binaryform) seeds=(tests/data/dfm/binary) ;;
   esac
