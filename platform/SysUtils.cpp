@@ -136,6 +136,20 @@ std::string FixedText(const TFloatRec& r, int decimals, bool grouped) {
     return s;
 }
 
+// The general form of every digit of `r` (which has some): fixed notation from 0.0001
+// up to `precision` integer digits, else one digit, the others after the point and the
+// exponent ("1.5E-7", at least `digits` exponent digits, no "+").
+std::string GeneralText(const TFloatRec& r, int precision, int digits) {
+    int n = static_cast<int>(r.digits.size());
+    if (r.exponent > precision || r.exponent < -3) {
+        std::string body = r.digits.substr(0, 1);
+        if (n > 1) body += "." + r.digits.substr(1);
+        return body + "E" + Exponent(r.exponent - 1, digits, false);
+    }
+    if (r.exponent <= 0) return "0." + std::string(static_cast<size_t>(-r.exponent), '0') + r.digits;
+    return FixedText(r, std::max(0, n - r.exponent), false);
+}
+
 }  // namespace
 
 std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits) {
@@ -146,22 +160,11 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
     TFloatRec r = ToDecimal(value);
     std::string body;
     switch (format) {
-    case ffGeneral: {
+    case ffGeneral:
         RoundDigits(r, precision);
         if (r.digits.empty()) return "0";
-        int n = static_cast<int>(r.digits.size());
-        // Fixed notation from 0.0001 up to `precision` integer digits.
-        if (r.exponent > precision || r.exponent < -3) {
-            body = r.digits.substr(0, 1);
-            if (n > 1) body += "." + r.digits.substr(1);
-            body += "E" + Exponent(r.exponent - 1, digits, false);
-        } else if (r.exponent <= 0) {
-            body = "0." + std::string(static_cast<size_t>(-r.exponent), '0') + r.digits;
-        } else {
-            body = FixedText(r, std::max(0, n - r.exponent), false);
-        }
+        body = GeneralText(r, precision, digits);
         break;
-    }
     case ffExponent: {
         RoundDigits(r, precision);
         body = std::string(1, DigitAt(r, 0));
@@ -189,6 +192,25 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
 }
 
 std::string FloatToStr(long double value) { return FloatToStrF(value, ffGeneral, 15, 0); }
+
+std::string FloatToShortestStr(double value) {
+    if (!std::isfinite(value)) return FloatToStr(value);
+    if (value == 0) return "0";
+    // The shortest digits that read back as the value: "d[.ddd]e-XX".
+    char buf[40];
+    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+    TFloatRec r;
+    r.negative = value < 0;
+    const char* p = buf;
+    for (; p < end && *p != 'e'; ++p)
+        if (IsDigit(*p)) r.digits.push_back(*p);
+    int e = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, e);
+    r.exponent = e + 1;
+    while (r.digits.size() > 1 && r.digits.back() == '0') r.digits.pop_back();
+    std::string body = GeneralText(r, 15, 0);
+    return r.negative ? "-" + body : body;
+}
 
 bool TryStrToFloat(std::string_view s, double& value) {
     size_t b = 0, e = s.size();

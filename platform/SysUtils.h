@@ -193,6 +193,10 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
 // The shortest general text with at most 15 significant digits: "0.1", "1E20", "-2.5".
 std::string FloatToStr(long double value);
+// The shortest text that StrToFloat reads back as the same double, laid out as FloatToStr
+// lays out its digits ("0.1", "1E100", "0.6666666666666666"; "0" for either zero). The
+// form files' and the property services' one text of a float.
+std::string FloatToShortestStr(double value);
 // Raises EConvertError "'<s>' is not a valid floating point value". Blanks around the
 // number are allowed; "." is the decimal separator.
 double StrToFloat(std::string_view s);

@@ -343,7 +343,7 @@ std::string GetPropText(TObject* obj, const TPropInfo& prop) {
         case tkChar: return std::string(1, static_cast<char>(GetOrdProp(obj, prop)));
         case tkEnumeration: return GetEnumName(prop.PropType(), GetOrdProp(obj, prop));
         case tkSet: return SetToString(prop.PropType(), GetOrdProp(obj, prop), true);
-        case tkFloat: return FloatToStr(GetFloatProp(obj, prop));
+        case tkFloat: return FloatToShortestStr(GetFloatProp(obj, prop));
         case tkString: return GetStrProp(obj, prop);
         case tkClass: {
             auto* c = dynamic_cast<TComponent*>(GetObjectProp(obj, prop));

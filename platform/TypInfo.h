@@ -193,7 +193,7 @@ bool IdentToInt(const TTypeInfo& type, std::string_view ident, int64_t& value);
 
 // Properties as text, one form per kind used for reading and writing alike: integers
 // (and named constants, read), characters as themselves, enumerations as their value
-// name, floats as FloatToStr gives them, strings, sets as "[a,b]", objects as their
+// name, floats as the shortest text that reads back as the same value, strings, sets as "[a,b]", objects as their
 // component name ("" for none), handlers as the published method's name of the
 // handler's instance (written: Set raises for handlers).
 std::string GetPropText(TObject* obj, const TPropInfo& prop);
