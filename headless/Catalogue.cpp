@@ -234,6 +234,16 @@ void TComponentCatalogue::Load(std::string_view text, const std::string& source)
 
 // ---- classes from a user's design ------------------------------------------------------
 
+TDesignClasses::TDesignClasses() = default;
+TDesignClasses::TDesignClasses(TDesignClasses&&) noexcept = default;
+TDesignClasses& TDesignClasses::operator=(TDesignClasses&&) noexcept = default;
+TDesignClasses::~TDesignClasses() = default;
+
+const rtl::TClassInfo* TDesignClasses::Find(const rtl::TDfmObject& obj) const {
+    auto c = byObject_.find(&obj);
+    return c == byObject_.end() ? nullptr : c->second;
+}
+
 namespace {
 void CollectNames(const rtl::TDfmObject& o, std::vector<std::string>& names) {
     names.push_back(Key(o.Name));
@@ -241,7 +251,8 @@ void CollectNames(const rtl::TDfmObject& o, std::vector<std::string>& names) {
 }
 }  // namespace
 
-void TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design) {
+TDesignClasses TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design) const {
+    TDesignClasses made;
     std::vector<std::string> names;
     CollectNames(design, names);
     std::vector<const rtl::TDfmObject*> todo;
@@ -249,19 +260,18 @@ void TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design) {
     while (!todo.empty()) {
         const rtl::TDfmObject* o = todo.back();
         todo.pop_back();
-        if (o->Kind != rtl::okInherited) InferClass(*o, names);
+        if (o->Kind != rtl::okInherited && !Find(o->ClassName) && IsIdent(o->ClassName)) {
+            made.classes_.push_back(InferClass(*o, names));
+            made.byObject_[o] = &made.classes_.back()->ClassInfo();
+        }
         for (const auto& c : o->Children) todo.push_back(&c);
     }
+    return made;
 }
 
-void TComponentCatalogue::InferClass(const rtl::TDfmObject& obj, const std::vector<std::string>& names) {
-    rtl::TDynamicClass* cls = nullptr;
-    if (auto i = inferred_.find(Key(obj.ClassName)); i != inferred_.end())
-        cls = i->second;
-    else if (Find(obj.ClassName) || !IsIdent(obj.ClassName))
-        return;
-    else
-        cls = inferred_[Key(obj.ClassName)] = &Make(obj.ClassName, rtl::TComponent::StaticClass(), true);
+std::unique_ptr<rtl::TDynamicClass> TComponentCatalogue::InferClass(const rtl::TDfmObject& obj,
+                                                                     const std::vector<std::string>& names) const {
+    auto cls = std::make_unique<rtl::TDynamicClass>(obj.ClassName, rtl::TComponent::StaticClass());
     for (const rtl::TDfmProperty& p : obj.Properties) {
         if (!IsIdent(p.Name) || rtl::GetPropInfo(cls->ClassInfo(), p.Name)) continue;
         const rtl::TDfmValue& v = p.Val();
@@ -269,22 +279,25 @@ void TComponentCatalogue::InferClass(const rtl::TDfmObject& obj, const std::vect
         switch (v.Kind) {
             case rtl::TDfmValue::vkInteger: type = rtl::detail::Share(rtl::IntegerTypeInfo()); break;
             case rtl::TDfmValue::vkFloat: type = rtl::detail::Share(rtl::FloatTypeInfo()); break;
-            case rtl::TDfmValue::vkString: type = rtl::detail::Share(rtl::StringTypeInfo()); break;
+            case rtl::TDfmValue::vkString:
+            case rtl::TDfmValue::vkWideString:
+            case rtl::TDfmValue::vkUtf8String: type = rtl::detail::Share(rtl::StringTypeInfo()); break;
             case rtl::TDfmValue::vkSet: {
-                auto element = std::make_shared<rtl::TTypeInfo>();
-                element->Kind = rtl::tkEnumeration;
-                element->Name = "T" + p.Name + "Element";
-                element->EnumNames = v.Elements;
-                types_["#" + Key(obj.ClassName) + "." + Key(p.Name)] = element;  // keeps it alive
-                type = std::make_shared<rtl::TTypeInfo>(rtl::MakeSetType("T" + p.Name, *element));
+                // The set type keeps its element type alive.
+                auto both = std::make_shared<std::pair<rtl::TTypeInfo, rtl::TTypeInfo>>();
+                both->first.Kind = rtl::tkEnumeration;
+                both->first.Name = "T" + p.Name + "Element";
+                both->first.EnumNames = v.Elements;
+                both->second = rtl::MakeSetType("T" + p.Name, both->first);
+                type = std::shared_ptr<const rtl::TTypeInfo>(both, &both->second);
                 break;
             }
             case rtl::TDfmValue::vkIdent:
                 if (rtl::SameText(v.Text, "True") || rtl::SameText(v.Text, "False"))
                     type = rtl::detail::Share(rtl::BooleanTypeInfo());
                 else if (p.Name.size() > 2 && rtl::SameText(p.Name.substr(0, 2), "On"))
-                    type = types_["METHOD"];
-                else if (std::find(names.begin(), names.end(), Key(v.Text)) != names.end())
+                    type = types_.at("METHOD");
+                else if (rtl::SameText(v.Text, "nil") || std::find(names.begin(), names.end(), Key(v.Text)) != names.end())
                     type = Type("TComponent");
                 else {
                     auto e = std::make_shared<rtl::TTypeInfo>();
@@ -298,6 +311,7 @@ void TComponentCatalogue::InferClass(const rtl::TDfmObject& obj, const std::vect
         }
         cls->AddProperty(p.Name, type, 0);
     }
+    return cls;
 }
 
 }  // namespace headless

@@ -290,7 +290,7 @@ TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&modul
         binary_ = rtl::IsBinaryForm(bytes);
         bareStream_ = binary_ && bytes.rfind("TPF0", 0) == 0;
         design_ = rtl::ParseFormFile(bytes, fileName_);
-        TComponentCatalogue::Standard().PrepareDesign(design_);
+        designClasses_ = TComponentCatalogue::Standard().PrepareDesign(design_);
         root_ = new vcl::TForm(nullptr);
         root_->SetDesigning(true);
         std::vector<TFixup> fixups;
@@ -314,6 +314,7 @@ TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&modul
                 } catch (const rtl::Exception&) {
                 }
         }
+        designClasses_.ForgetObjects();
         designer_ = rtl::IPtr<TFormDesigner>(new TFormDesigner(*this));
     } catch (const rtl::Exception& e) {
         loadError_ = e.Message();
@@ -336,7 +337,8 @@ void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std
                         rtl::TComponent* owner) {
     // A component an ancestor form introduces is made too: the add-in sees it and the
     // designer's names avoid its name, but it can be neither renamed nor deleted here.
-    const rtl::TClassInfo* cls = rtl::GetClass(obj.ClassName);
+    const rtl::TClassInfo* cls = designClasses_.Find(obj);
+    if (!cls) cls = rtl::GetClass(obj.ClassName);
     rtl::TComponent* component = nullptr;
     if (cls && !cls->InheritsFrom(&vcl::TCustomForm::StaticClass())) {
         rtl::TObject* made = rtl::CreateInstance(*cls, owner ? owner : root_);

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "headless/Catalogue.h"
 #include "headless/Modules.h"
 #include "headless/NotifierList.h"
 #include "ide/host/ToolsAPI.h"
@@ -182,6 +183,7 @@ private:
     rtl::TFileVersion diskVersion_;  // none while the file could not be read
     rtl::TDfmObject design_;
     std::optional<std::set<std::string>> leadingParts_;
+    TDesignClasses designClasses_;  // outlive root_ and the components made of them
     vcl::TForm* root_ = nullptr;
     std::vector<rtl::TComponent*> selection_;
     rtl::IPtr<TFormDesigner> designer_;

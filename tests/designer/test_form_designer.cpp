@@ -231,6 +231,62 @@ TEST(Designer, UnknownClassInAFormFileIsLoaded) {
     EXPECT_NE(folder.Read("Grid.dfm").find("Font.Style = [fsBold]"), std::string::npos);
 }
 
+// Two forms, and two objects of one form, give the same unknown class's properties values
+// of other shapes: each value is read by its own syntax, and the saved files read back
+// with every value as written.
+TEST(Designer, AnUnknownClassIsReadByEachObjectsOwnValues) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    struct Form {
+        const char* Unit;
+        std::string Dfm;
+    } forms[] = {
+        {"One", "object OneForm: TOneForm\n  object Grid1: TQzAdvGrid\n    Rows = 7\n    Mode = gmFancy\n"
+                "    Opts = [goA]\n  end\n  object Grid2: TQzAdvGrid\n    Rows = 'seven'\n    Mode = 3\n  end\nend\n"},
+        {"Two", "object TwoForm: TTwoForm\n  object Grid1: TQzAdvGrid\n    Rows = 2.5\n    Mode = True\n"
+                "    Opts = 'x'\n    Buddy = Label1\n  end\n  object Label1: TLabel\n  end\nend\n"},
+    };
+    for (const Form& f : forms) {
+        folder.Write(std::string(f.Unit) + ".pas", std::string("unit ") + f.Unit + ";\ninterface\nend.\n");
+        folder.Write(std::string(f.Unit) + ".dfm", f.Dfm);
+    }
+    rtl::IPtr<headless::TModule> one = ide->Modules().Open(folder.Path() + "/One.pas");
+    rtl::IPtr<headless::TModule> two = ide->Modules().Open(folder.Path() + "/Two.pas");
+    auto* a = dynamic_cast<headless::TFormEditor*>(one->FormEditor().get());
+    auto* b = dynamic_cast<headless::TFormEditor*>(two->FormEditor().get());
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->LoadError(), "");
+    ASSERT_EQ(b->LoadError(), "");
+    auto text = [](headless::TFormEditor* form, const char* component, const char* prop) {
+        rtl::TComponent* c = form->FindComponent(component)->GetComponentHandle();
+        return rtl::GetPropText(c, rtl::FindPropInfo(c, prop));
+    };
+    EXPECT_EQ(text(a, "Grid1", "Rows"), "7");
+    EXPECT_EQ(text(a, "Grid1", "Mode"), "gmFancy");
+    EXPECT_EQ(text(a, "Grid1", "Opts"), "[goA]");
+    EXPECT_EQ(text(a, "Grid2", "Rows"), "seven");
+    EXPECT_EQ(text(a, "Grid2", "Mode"), "3");
+    EXPECT_EQ(text(b, "Grid1", "Rows"), "2.5");
+    EXPECT_EQ(text(b, "Grid1", "Mode"), "True");
+    EXPECT_EQ(text(b, "Grid1", "Opts"), "x");
+    EXPECT_EQ(text(b, "Grid1", "Buddy"), "Label1");
+    EXPECT_EQ(b->FindComponent("Grid1")->GetComponentType(), "TQzAdvGrid");
+    // A changed value is saved in its own kind; the saved bytes read back as written.
+    ASSERT_TRUE(a->FindComponent("Grid2")->SetPropByName("Mode", "4"));
+    ASSERT_TRUE(b->FindComponent("Grid1")->SetPropByName("Rows", "3.25"));
+    a->Save();
+    b->Save();
+    const rtl::TDfmObject savedA = rtl::ParseTextForm(folder.Read("One.dfm"), "One.dfm");
+    const rtl::TDfmObject savedB = rtl::ParseTextForm(folder.Read("Two.dfm"), "Two.dfm");
+    EXPECT_EQ(savedA.Children[0].Find("Mode")->Val().Text, "gmFancy");
+    EXPECT_EQ(savedA.Children[1].Find("Mode")->Val().Integer, 4);
+    EXPECT_EQ(savedA.Children[1].Find("Rows")->Val().Text, "seven");
+    EXPECT_EQ(savedB.Children[0].Find("Rows")->Val().Float, 3.25);
+    EXPECT_EQ(savedB.Children[0].Find("Buddy")->Val().Text, "Label1");
+    EXPECT_EQ(rtl::WriteTextForm(savedB), folder.Read("Two.dfm"));
+}
+
 TEST(Designer, AFormFileThatCannotBeReadLeavesAnEditorWithoutDesign) {
     vcl::TMemoryRegistryStore store;
     TTempFolder folder;
