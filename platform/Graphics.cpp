@@ -122,6 +122,10 @@ void TIcon::Clear() {
 }
 
 TIcon::~TIcon() = default;
+TGraphic::~TGraphic() = default;
+TBitmap::~TBitmap() = default;
+TBrush::~TBrush() = default;
+TPen::~TPen() = default;
 
 // ---- published properties ----------------------------------------------------------------
 
@@ -163,6 +167,43 @@ const rtl::TTypeData* TFont::PublishedData(const rtl::TClassInfo& cls) {
             .StoredIf([](TFont&) { return false; })  // Height carries it
             .Property("Style", stylesType, &TFont::Style, &TFont::SetStyle, 0)
             .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TBitmap::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TBitmap>(cls).Creatable().Build();
+    return &data;
+}
+
+const rtl::TTypeData* TIcon::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TIcon>(cls).Creatable().Build();
+    return &data;
+}
+
+const rtl::TTypeData* TBrush::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo styleType = rtl::MakeEnumType(
+        "TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"});
+    static const rtl::TTypeData data = rtl::TPublisher<TBrush>(cls)
+                                           .Value("Color", ColorTypeInfo(), clWhite)
+                                           .Value("Style", styleType, 0)
+                                           .Creatable()
+                                           .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TPen::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo modeType = rtl::MakeEnumType(
+        "TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+                     "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"});
+    static const rtl::TTypeInfo styleType = rtl::MakeEnumType(
+        "TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"});
+    static const rtl::TTypeData data = rtl::TPublisher<TPen>(cls)
+                                           .Value("Color", ColorTypeInfo(), clBlack)
+                                           .Value("Mode", modeType, 4)
+                                           .Value("Style", styleType, 0)
+                                           .Value("Width", rtl::IntegerTypeInfo(), 1)
+                                           .Creatable()
+                                           .Build();
     return &data;
 }
 

@@ -995,6 +995,11 @@ private:
             picture->SetData(v.Text);
             return;
         }
+        if (auto* graphic = dynamic_cast<vcl::TGraphic*>(&obj); graphic && SameText(name, "Data")) {
+            if (v.Kind != TDfmValue::vkBinary) WrongValue(v);
+            graphic->ReadData(v.Text);
+            return;
+        }
         const TPropInfo& prop = FindPropInfo(&obj, name);
         const TTypeInfo& type = prop.PropType();
         switch (prop.Kind()) {
@@ -1178,11 +1183,13 @@ private:
             out.push_back({prefix + "Strings", {list}, 0});
             return;
         }
-        if (auto* picture = dynamic_cast<vcl::TPicture*>(&obj)) {
-            if (picture->Empty()) return;
+        auto* picture = dynamic_cast<vcl::TPicture*>(&obj);
+        auto* graphic = dynamic_cast<vcl::TGraphic*>(&obj);
+        if (picture || graphic) {
+            if (picture ? picture->Empty() : graphic->Empty()) return;
             TDfmValue data;
             data.Kind = TDfmValue::vkBinary;
-            data.Text = picture->Data();
+            data.Text = picture ? picture->Data() : graphic->WriteData();
             out.push_back({prefix + "Data", {data}, 0});
             return;
         }

@@ -517,7 +517,8 @@ std::shared_ptr<const TTypeInfo> ClassTypeInfo(const TClassInfo& cls) {
     return type;
 }
 
-TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue) {
+TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue,
+                        std::shared_ptr<const char> key) {
     TPropInfo p;
     p.Name = std::move(name);
     p.Type = std::move(type);
@@ -542,7 +543,8 @@ TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type,
     }
     // The key of the value in each object's bag; copies of the property (a descendant
     // publishing it) share it.
-    auto key = std::make_shared<char>();
+    if (!key) key = std::make_shared<const char>();
+    p.ValueKey = key;
     auto bag = [](TObject& o) -> TPropertyBag& {
         auto* persistent = dynamic_cast<TPersistent*>(&o);
         if (!persistent) detail::InvalidValue();

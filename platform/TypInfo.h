@@ -106,6 +106,8 @@ struct TPropInfo {
     std::optional<int64_t> Default;
     // Whether a design stores the value at all (empty: it does).
     std::function<bool(TObject&)> Stored;
+    // A value property's key in the object's property bag (MakeValueProp); empty for others.
+    std::shared_ptr<const char> ValueKey;
 
     const TTypeInfo& PropType() const { return *Type; }
     TTypeKind Kind() const { return Type->Kind; }
@@ -260,7 +262,9 @@ std::shared_ptr<const TTypeInfo> Share(const TTypeInfo& type);  // a static type
 // floats 0; objects: a reference (nullptr; forgotten when the component goes) unless the
 // type's class has a factory and is no component, which makes an owned part (a TStrings,
 // a TFont) per object, made on first use; events empty.
-TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0);
+// `key` gives a copy with another default the same value (DefaultOf).
+TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0,
+                        std::shared_ptr<const char> key = nullptr);
 // The type of an object property: `cls`.
 std::shared_ptr<const TTypeInfo> ClassTypeInfo(const TClassInfo& cls);
 
@@ -404,9 +408,18 @@ public:
         last_->Stored = [stored](TObject& o) { return stored(static_cast<C&>(o)); };
         return *this;
     }
-    // The class's own published properties named so take that stored default.
+    // The class's own published properties named so take that stored default (a value
+    // property also starts at it).
     TPublisher& DefaultOf(std::initializer_list<const char*> names, int64_t value) {
-        for (const char* n : names) Own(n).Default = value;
+        for (const char* n : names) {
+            TPropInfo& p = Own(n);
+            if (p.ValueKey) {
+                auto stored = p.Stored;
+                p = MakeValueProp(p.Name, p.Type, value, p.ValueKey);
+                p.Stored = stored;
+            }
+            p.Default = value;
+        }
         return *this;
     }
     // ... are stored only when `stored` says so.
