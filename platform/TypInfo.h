@@ -399,8 +399,13 @@ public:
     }
     // An event the class does not raise; its handler is kept (a design's binding).
     template <class E>
+    TPublisher& ValueEvent(std::string name, std::string typeName, bool declared = false) {
+        return Add(MakeValueProp(std::move(name), std::make_shared<TTypeInfo>(MakeEventType<E>(std::move(typeName)))),
+                   declared);
+    }
+    template <class E>
     TPublisher& DeclareValueEvent(std::string name, std::string typeName) {
-        return Add(MakeValueProp(std::move(name), std::make_shared<TTypeInfo>(MakeEventType<E>(std::move(typeName)))), true);
+        return ValueEvent<E>(std::move(name), std::move(typeName), true);
     }
     TPublisher& Publish(TPropInfo prop) { return Add(std::move(prop), false); }
     // The last property added is stored only when `stored` says so.
