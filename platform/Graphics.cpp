@@ -141,7 +141,7 @@ const rtl::TTypeInfo& ColorTypeInfo() {
                    {"clBtnText", clBtnText},     {"clBtnHighlight", clBtnHighlight},
                    {"clHighlight", clSystemColor | 13}, {"clHighlightText", clSystemColor | 14},
                    {"clInfoBk", clSystemColor | 24}, {"clInfoText", clSystemColor | 23},
-                   {"clNone", 0x1FFFFFFF},       {"clDefault", 0x20000000}});
+                   {"clNone", clNone},       {"clDefault", 0x20000000}});
     return t;
 }
 

@@ -39,6 +39,7 @@ constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindowFrame = clSystemColor | 6;
 constexpr TColor clWindow = clSystemColor | 5;
