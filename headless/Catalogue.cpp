@@ -62,6 +62,8 @@ TComponentCatalogue::TComponentCatalogue() {
                              "TProgressBar", "TLabel", "TPageControl", "TToolBar", "TImage"})
         if (const rtl::TClassInfo* c = rtl::GetClass(name)) Harvest(*c);
     Harvest(vcl::TCustomControl::StaticClass());
+    for (const rtl::TClassInfo* c : {&vcl::TBitmap::StaticClass(), &vcl::TBrush::StaticClass(), &vcl::TPen::StaticClass()})
+        Harvest(*c);
 }
 
 TComponentCatalogue::~TComponentCatalogue() {
@@ -138,6 +140,8 @@ const rtl::TClassInfo& TComponentCatalogue::DynamicParent(const rtl::TClassInfo&
     rtl::TDynamicClass& copy = Make(parent.Name, base, false);
     for (const rtl::TPropInfo& p : rtl::GetTypeData(parent)->Properties)
         copy.AddProperty(p.Name, p.Type, p.Default.value_or(0));
+    for (const rtl::TPropInfo& p : rtl::GetTypeData(parent)->Declared)
+        copy.AddProperty(p.Name, p.Type, p.Default.value_or(0), true);
     copies_[&parent] = &copy.ClassInfo();
     return copy.ClassInfo();
 }
@@ -163,28 +167,50 @@ void TComponentCatalogue::Load(std::string_view text, const std::string& source)
             if (indented) {
                 if (skipping) continue;
                 if (!current) fail("property outside a class");
+                // The default after "=" (words from `from` on) of a property of that type.
+                auto parseDefault = [&](const rtl::TTypeInfo& type, size_t from) {
+                    std::string v;
+                    for (size_t i = from; i < w.size(); ++i) v += w[i];
+                    int64_t def = 0;
+                    switch (type.Kind) {
+                        case rtl::tkEnumeration:
+                            def = rtl::GetEnumValue(type, v);
+                            if (def < 0) fail("unknown value " + v + " of " + type.Name);
+                            break;
+                        case rtl::tkSet: def = rtl::StringToSet(type, v); break;
+                        case rtl::tkInteger:
+                        case rtl::tkChar:
+                            if (!rtl::IdentToInt(type, v, def)) def = rtl::StrToInt(v);
+                            break;
+                        default: fail("no default for a property of type " + type.Name);
+                    }
+                    return def;
+                };
+                auto inherited = [&](const std::string& name) {
+                    const rtl::TPropInfo* p = IsIdent(name) ? current->Inherited(name) : nullptr;
+                    if (!p) fail("no inherited property " + name);
+                    return p;
+                };
+                if (w[0] == "publish") {
+                    if (w.size() < 2) fail("property names expected");
+                    for (size_t i = 1; i < w.size(); ++i) {
+                        inherited(w[i]);
+                        current->Republish(w[i]);
+                    }
+                    continue;
+                }
+                if (w.size() >= 3 && w[1] == "=") {
+                    current->Republish(w[0], parseDefault(inherited(w[0])->PropType(), 2));
+                    continue;
+                }
                 if (w.size() < 2 || !IsIdent(w[0])) fail("property expected");
                 auto type = Type(w[1]);
                 if (!type) fail("unknown type " + w[1]);
                 int64_t def = 0;
-                if (w.size() >= 4 && w[2] == "=") {
-                    std::string v;
-                    for (size_t i = 3; i < w.size(); ++i) v += w[i];
-                    switch (type->Kind) {
-                        case rtl::tkEnumeration:
-                            def = rtl::GetEnumValue(*type, v);
-                            if (def < 0) fail("unknown value " + v + " of " + type->Name);
-                            break;
-                        case rtl::tkSet: def = rtl::StringToSet(*type, v); break;
-                        case rtl::tkInteger:
-                        case rtl::tkChar:
-                            if (!rtl::IdentToInt(*type, v, def)) def = rtl::StrToInt(v);
-                            break;
-                        default: fail("no default for a property of type " + type->Name);
-                    }
-                } else if (w.size() != 2) {
+                if (w.size() >= 4 && w[2] == "=")
+                    def = parseDefault(*type, 3);
+                else if (w.size() != 2)
                     fail("'= default' expected");
-                }
                 current->AddProperty(w[0], type, def);
             } else if (w[0] == "enum" && w.size() >= 3) {
                 auto t = std::make_shared<rtl::TTypeInfo>();

@@ -603,16 +603,37 @@ void TDynamicClass::AddProperty(const std::string& name, const TTypeInfo& type, 
     AddProperty(name, detail::Share(type), defaultValue);
 }
 
-void TDynamicClass::AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue) {
+void TDynamicClass::AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue,
+                                bool declared) {
     TPropInfo probe;
     probe.Name = name;
     probe.Type = type;
     CheckPropertyKind(info_, probe);
-    data_.Properties.push_back(MakeValueProp(name, std::move(type), defaultValue));
+    (declared ? data_.Declared : data_.Properties).push_back(MakeValueProp(name, std::move(type), defaultValue));
 }
 
-void TDynamicClass::Republish(const std::string& name) {
-    data_.Properties.push_back(FindDeclaredProp(*info_.Parent, name));
+const TPropInfo* TDynamicClass::Inherited(std::string_view name) const {
+    for (const TClassInfo* c = info_.Parent; c; c = c->Parent) {
+        const TTypeData* d = GetTypeData(*c);
+        if (!d) continue;
+        for (const auto* list : {&d->Properties, &d->Declared})
+            for (const TPropInfo& p : *list)
+                if (SameText(p.Name, name)) return &p;
+    }
+    return nullptr;
+}
+
+void TDynamicClass::Republish(const std::string& name, std::optional<int64_t> defaultValue) {
+    TPropInfo p = FindDeclaredProp(*info_.Parent, name);
+    if (defaultValue) {
+        if (p.ValueKey) {
+            auto stored = p.Stored;
+            p = MakeValueProp(p.Name, p.Type, *defaultValue, p.ValueKey);
+            p.Stored = stored;
+        }
+        p.Default = defaultValue;
+    }
+    data_.Properties.push_back(std::move(p));
 }
 
 TObject* TDynamicClass::Create(TComponent* owner) const {

@@ -530,11 +530,16 @@ public:
 
     const TClassInfo& ClassInfo() const { return info_; }
     const std::string& Name() const { return info_.Name; }
-    // Publishes a value property (MakeValueProp).
-    void AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0);
+    // Publishes (or, for descendants to publish, declares) a value property (MakeValueProp).
+    void AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0,
+                     bool declared = false);
     void AddProperty(const std::string& name, const TTypeInfo& type, int64_t defaultValue = 0);
-    // Publishes a property an ancestor publishes or declares, as it is.
-    void Republish(const std::string& name);
+    // Publishes a property an ancestor publishes or declares, as it is or with another
+    // stored default (an ordinal; a value property also starts at it). Raises
+    // std::logic_error when no ancestor has it.
+    void Republish(const std::string& name, std::optional<int64_t> defaultValue = std::nullopt);
+    // The property an ancestor publishes or declares under that name, or nullptr.
+    const TPropInfo* Inherited(std::string_view name) const;
     int PropertyCount() const { return static_cast<int>(data_.Properties.size()); }
 
 private:

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // dynamic classes, some below a concrete native class
         TKindCase{"TBitBtn", "TButton", "dclstd50.bpl", "Kind", rtl::tkEnumeration, "bkOK"},
         TKindCase{"TBitBtn", "TButtonControl", "dclstd50.bpl", "Caption", rtl::tkString, ""},
-        TKindCase{"TBitBtn", "TWinControl", "dclstd50.bpl", "Glyph", rtl::tkClass, "TPicture"},
+        TKindCase{"TBitBtn", "TWinControl", "dclstd50.bpl", "Glyph", rtl::tkClass, "TBitmap"},  // a bitmap's data, not a picture's
         TKindCase{"TScrollBar", "TWinControl", "dclstd50.bpl", "Max", rtl::tkInteger, ""},
         TKindCase{"TScrollBar", "TControl", "dclstd50.bpl", "Anchors", rtl::tkSet, "akRight"},
         TKindCase{"TSpeedButton", "TGraphicControl", "dclstd50.bpl", "OnClick", rtl::tkMethod, ""},
