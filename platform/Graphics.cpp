@@ -141,6 +141,13 @@ const rtl::TTypeInfo& ColorTypeInfo() {
                    {"clBtnText", clBtnText},     {"clBtnHighlight", clBtnHighlight},
                    {"clHighlight", clSystemColor | 13}, {"clHighlightText", clSystemColor | 14},
                    {"clInfoBk", clSystemColor | 24}, {"clInfoText", clSystemColor | 23},
+                   {"clScrollBar", clSystemColor | 0}, {"clBackground", clSystemColor | 1},
+                   {"clActiveCaption", clSystemColor | 2}, {"clInactiveCaption", clSystemColor | 3},
+                   {"clMenu", clSystemColor | 4}, {"clMenuText", clSystemColor | 7},
+                   {"clCaptionText", clSystemColor | 9}, {"clActiveBorder", clSystemColor | 10},
+                   {"clInactiveBorder", clSystemColor | 11}, {"clAppWorkSpace", clSystemColor | 12},
+                   {"clGrayText", clSystemColor | 17}, {"clInactiveCaptionText", clSystemColor | 19},
+                   {"cl3DDkShadow", clSystemColor | 21}, {"cl3DLight", clSystemColor | 22},
                    {"clNone", clNone},       {"clDefault", 0x20000000}});
     return t;
 }
