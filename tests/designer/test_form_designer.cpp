@@ -287,6 +287,55 @@ TEST(Designer, AnUnknownClassIsReadByEachObjectsOwnValues) {
     EXPECT_EQ(rtl::WriteTextForm(savedB), folder.Read("Two.dfm"));
 }
 
+// The references a form file carries in the properties the class library publishes
+// (the form's menu and pop-up menu, its active control, a button's action, a label's
+// focus control, a catalogue control's pop-up menu) reach the live components, and the
+// saved bytes load again with all of them.
+TEST(Designer, ReferencesInPublishedPropertiesResolveAndTheSavedFileLoads) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    folder.Write("Refs.pas", "unit Refs;\ninterface\nend.\n");
+    folder.Write("Refs.dfm",
+                 "object RefsForm: TRefsForm\n  Menu = MainMenu1\n  PopupMenu = PopupMenu1\n  ActiveControl = Edit1\n"
+                 "  WindowState = wsMaximized\n"
+                 "  object MainMenu1: TMainMenu\n  end\n  object PopupMenu1: TPopupMenu\n  end\n"
+                 "  object ActionList1: TActionList\n    object Action1: TAction\n    end\n  end\n"
+                 "  object Edit1: TEdit\n    PopupMenu = PopupMenu1\n  end\n"
+                 "  object Button1: TButton\n    Action = Action1\n    PopupMenu = PopupMenu1\n  end\n"
+                 "  object Label1: TLabel\n    FocusControl = Edit1\n  end\n"
+                 "  object Box1: TScrollBar\n    PopupMenu = PopupMenu1\n  end\nend\n");
+    rtl::IPtr<headless::TModule> m = ide->Modules().Open(folder.Path() + "/Refs.pas");
+    auto* form = dynamic_cast<headless::TFormEditor*>(m->FormEditor().get());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->LoadError(), "");
+    rtl::TComponent* root = form->GetRootComponent()->GetComponentHandle();
+    auto ref = [&](const char* holder, const char* prop) {
+        rtl::TComponent* h = *holder ? form->FindComponent(holder)->GetComponentHandle() : root;
+        return rtl::GetObjectProp(h, prop);
+    };
+    auto component = [&](const char* name) { return form->FindComponent(name)->GetComponentHandle(); };
+    EXPECT_EQ(ref("", "Menu"), component("MainMenu1"));
+    EXPECT_EQ(ref("", "PopupMenu"), component("PopupMenu1"));
+    EXPECT_EQ(ref("", "ActiveControl"), component("Edit1"));
+    EXPECT_EQ(ref("Button1", "Action"), component("Action1"));
+    EXPECT_EQ(ref("Label1", "FocusControl"), component("Edit1"));
+    EXPECT_EQ(ref("Box1", "PopupMenu"), component("PopupMenu1"));  // a catalogue class
+    EXPECT_EQ(rtl::GetPropText(root, rtl::FindPropInfo(root, "WindowState")), "wsMaximized");
+    // A change elsewhere makes the form save; the saved bytes load with every reference.
+    ASSERT_TRUE(form->FindComponent("Label1")->SetPropByName("Caption", "&Name:"));
+    form->Save();
+    const std::string saved = folder.Read("Refs.dfm");
+    vcl::TForm again(nullptr);
+    rtl::ReadTextForm(saved, again, "Refs.dfm");
+    EXPECT_EQ(rtl::GetObjectProp(&again, "Menu"), again.FindComponent("MainMenu1"));
+    EXPECT_EQ(rtl::GetObjectProp(&again, "PopupMenu"), again.FindComponent("PopupMenu1"));
+    EXPECT_EQ(rtl::GetObjectProp(again.FindComponent("Button1"), "Action"), again.FindComponent("Action1"));
+    EXPECT_EQ(rtl::GetObjectProp(again.FindComponent("Label1"), "FocusControl"), again.FindComponent("Edit1"));
+    EXPECT_EQ(rtl::GetPropText(&again, rtl::FindPropInfo(&again, "WindowState")), "wsMaximized");
+    EXPECT_EQ(rtl::GetStrProp(again.FindComponent("Label1"), "Caption"), "&Name:");
+}
+
 TEST(Designer, AFormFileThatCannotBeReadLeavesAnEditorWithoutDesign) {
     vcl::TMemoryRegistryStore store;
     TTempFolder folder;
