@@ -106,10 +106,6 @@ const rtl::TClassInfo* TComponentCatalogue::Find(std::string_view name) const {
     return rtl::GetClass(name);
 }
 
-bool TComponentCatalogue::Declares(std::string_view name) const {
-    return Find(name) && !inferred_.count(Key(name));
-}
-
 std::string TComponentCatalogue::PackageOf(std::string_view className) const {
     auto p = packageOf_.find(Key(className));
     return p == packageOf_.end() ? std::string() : p->second;

@@ -71,8 +71,6 @@ public:
 
     // A class of the catalogue (native or dynamic), or of the platform; nullptr otherwise.
     const rtl::TClassInfo* Find(std::string_view name) const;
-    // Whether the catalogue or the platform declares the class (not made from a design).
-    bool Declares(std::string_view name) const;
     // The package that lists the class ("" for none).
     std::string PackageOf(std::string_view className) const;
     // The packages with their palette classes, in catalogue order.

@@ -95,7 +95,7 @@ std::pair<rtl::TObject*, const rtl::TPropInfo*> Resolve(rtl::TObject* obj, std::
 // objects of its ancestor (a frame's contents all come from the frame's own design).
 bool OwnsNested(const rtl::TDfmObject& o) {
     if (o.Kind == rtl::okInline) return true;
-    if (o.Kind != rtl::okInherited || o.Children.empty() || TComponentCatalogue::Standard().Declares(o.ClassName))
+    if (o.Kind != rtl::okInherited || o.Children.empty() || TComponentCatalogue::Standard().Find(o.ClassName))
         return false;
     return std::all_of(o.Children.begin(), o.Children.end(),
                        [](const rtl::TDfmObject& c) { return c.Kind == rtl::okInherited; });
