@@ -1,4 +1,5 @@
-// Fuzz target for the Object Pascal tokenizer: arbitrary bytes, NUL-terminated. The
+// Fuzz target for the Object Pascal tokenizer: arbitrary bytes, NUL-terminated, the first
+// byte choosing how comments nest at the start (the text's mode directives change it). The
 // tokens must tile the text (each starts where the previous one ended, none is empty or
 // runs past the end, the end of text stands on the NUL) and carry the line feeds passed.
 #include <cstddef>
@@ -18,12 +19,14 @@ void Check(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > (1u << 24)) return 0;
-    std::vector<char> text(data, data + size);
+    if (size == 0 || size > (1u << 24)) return 0;
+    const auto nesting = static_cast<fh::TCommentNesting>(data[0] % 3);
+    std::vector<char> text(data + 1, data + size);
     text.push_back('\0');
     const auto length = static_cast<std::int32_t>(std::strlen(text.data()));
 
     fh::TFHPasParser parser;
+    parser.SetCommentNesting(nesting);
     parser.SetBuffer(text.data());
     std::int32_t expectedStart = 0, lines = 0, lineStart = 0;
     for (std::int32_t count = 0;; ++count) {
@@ -37,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         Check(t.Length() > 0 && t.Start() + t.Length() <= length);
+        // Only a piece of a comment read in an unknown nesting can be ambiguous.
+        Check(!t.Ambiguous() || (nesting == fh::cnUnknown && (t.Kind() == fh::pkBraceComment ||
+                                                               t.Kind() == fh::pkParenStarComment ||
+                                                               t.Kind() == fh::pkDirective)));
         const char* bytes = text.data() + t.Start();
         const bool lineBreak = t.Kind() == fh::pkLineBreak || t.Kind() == fh::pkCommentLineBreak;
         for (std::int32_t i = 0; i < t.Length(); ++i) {

@@ -209,8 +209,7 @@ TProjectSourceFile ParseProjectSource(const std::string& text, const std::string
                 unit.FileName = ResolveProjectPath(folder, at(i).Text);
                 hasFile = true;
                 ++i;
-                unit.FormName = rtl::Trim(at(i).BraceComment);
-                if (!unit.FormName.empty() && unit.FormName[0] == '$') unit.FormName.clear();
+                unit.FormName = at(i).BraceComment;
                 if (size_t colon = unit.FormName.find(':'); colon != std::string::npos)  // {Form1: TDataModule}
                     unit.FormName = rtl::Trim(unit.FormName.substr(0, colon));
             } else if (src.Kind == TProjectSourceFile::pkPackage) {

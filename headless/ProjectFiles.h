@@ -61,7 +61,10 @@ struct TProjectSourceFile {
     struct TUnit {
         std::string Name;      // unit name
         std::string FileName;  // full path
-        std::string FormName;  // the "{FormName}" after its file, empty for none
+        // The form marker after its file: the first brace comment there that is not
+        // blank nor a directive ("{MainForm}"; "{DataModule1: TDataModule}" gives
+        // DataModule1); empty for none. A unit without "in '...'" has none.
+        std::string FormName;
     };
     TKind Kind = pkProgram;
     std::string Name;

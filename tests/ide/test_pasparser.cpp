@@ -470,5 +470,122 @@ TEST(PasParserCommentExtents, ToDoWordInsideACommentText) {
     }
 }
 
+// ---- comment nesting ---------------------------------------------------------------------
+
+// A token as the nesting tests see it: its kind and text, and "?" when it is ambiguous.
+std::vector<std::string> Pieces(const std::string& text, TCommentNesting nesting, TCommentNesting* after = nullptr) {
+    TFHPasParser parser;
+    parser.SetCommentNesting(nesting);
+    parser.SetBuffer(text.c_str());
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        parser.Next();
+        if (parser.Token().Kind() == pkEndOfText) break;
+        if (parser.Token().Kind() == pkSpace) continue;
+        pieces.push_back(std::string(PasTokenKindName(parser.Token().Kind())) + " " + parser.Token().Text() +
+                         (parser.Token().Ambiguous() ? " ?" : ""));
+    }
+    if (after) *after = parser.CommentNesting();
+    return pieces;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(PasParserNesting, CommentsNestAsTheModeSays) {
+    const struct {
+        const char* What;
+        TCommentNesting Nesting;
+        std::string Text;
+        Strings Expected;
+    } cases[] = {
+        {"flat: the first closer ends it", cnFlat, "{ a { b } c }",
+         {"pkBraceComment { a { b }", "pkIdentifier c", "pkUnknown }"}},
+        {"nested: one comment", cnNested, "{ a { b } c }x", {"pkBraceComment { a { b } c }", "pkIdentifier x"}},
+        {"unknown: read flat, the piece with the inner opener ambiguous", cnUnknown, "{ a { b } c }",
+         {"pkBraceComment { a { b } ?", "pkIdentifier c", "pkUnknown }"}},
+        {"nested over lines: the level carries to the next piece", cnNested, "{ a {\r\n b } c\n}x",
+         {"pkBraceComment { a {", "pkCommentLineBreak \r\n", "pkBraceComment  b } c", "pkCommentLineBreak \n",
+          "pkBraceComment }", "pkIdentifier x"}},
+        {"nested paren-star", cnNested, "(* a (* b *) c *)x", {"pkParenStarComment (* a (* b *) c *)", "pkIdentifier x"}},
+        {"(*) inside a comment closes a level", cnNested, "(* a (*) b",
+         {"pkParenStarComment (* a (*)", "pkIdentifier b"}},
+        {"an opener before a line break opens", cnNested, "(* (*\r\n*) *)x",
+         {"pkParenStarComment (* (*", "pkCommentLineBreak \r\n", "pkParenStarComment *) *)", "pkIdentifier x"}},
+        {"unknown paren-star", cnUnknown, "(* (* *)x", {"pkParenStarComment (* (* *) ?", "pkIdentifier x"}},
+        {"the other kind's opener never nests", cnNested, "{ (* }(* { *)x",
+         {"pkBraceComment { (* }", "pkParenStarComment (* { *)", "pkIdentifier x"}},
+        {"the other kind's opener is not ambiguous", cnUnknown, "{ (* }(* { *)",
+         {"pkBraceComment { (* }", "pkParenStarComment (* { *)"}},
+        {"an unclosed nested comment runs to the end", cnNested, "{ { }x", {"pkBraceComment { { }x"}},
+        {"a line comment does not nest", cnNested, "// { x\r\ny", {"pkLineComment // { x", "pkLineBreak \r\n",
+                                                                    "pkIdentifier y"}},
+        {"a directive nests as a comment does", cnNested, "{$I {x}}y", {"pkDirective {$I {x}}", "pkIdentifier y"}},
+        {"a string holds no opener; a quote in a comment is no string", cnNested, "'{' { '{' } }x",
+         {"pkString '{'", "pkBraceComment { '{' } }", "pkIdentifier x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Pieces(c.Text, c.Nesting), c.Expected) << c.What;
+}
+
+TEST(PasParserNesting, ModeDirectivesChangeTheNestingFromWhereTheyStand) {
+    const struct {
+        std::string Directive;
+        TCommentNesting Start, After;
+    } cases[] = {
+        {"{$mode objfpc}", cnUnknown, cnNested},   {"{$MODE FPC}", cnFlat, cnNested},
+        {"{$Mode Default}", cnFlat, cnNested},     {"{$mode delphi}", cnNested, cnFlat},
+        {"{$mode tp}", cnUnknown, cnFlat},         {"{$mode macpas}", cnNested, cnFlat},
+        {"{$mode delphiunicode}", cnNested, cnFlat},
+        {"(*$mode objfpc*)", cnUnknown, cnNested},  // paren-star directives count too
+        {"{$modeswitch nestedcomments}", cnFlat, cnNested},
+        {"{$modeswitch nestedcomments+}", cnUnknown, cnNested},
+        {"{$modeswitch nestedcomments-}", cnNested, cnFlat},
+        {"{$modeswitch NestedComments off}", cnNested, cnFlat},
+        {"{$modeswitch nestedcomments on}", cnFlat, cnNested},
+        // Not a mode the compiler knows, another switch, or no directive at all.
+        {"{$mode nonsense}", cnUnknown, cnUnknown},
+        {"{$modeswitch out}", cnFlat, cnFlat},
+        {"{$modeswitch nestedcomments maybe}", cnFlat, cnFlat},
+        {"{$modes objfpc}", cnUnknown, cnUnknown},
+        {"{ $mode objfpc }", cnUnknown, cnUnknown},
+        {"{$mode}", cnUnknown, cnUnknown},
+    };
+    for (const auto& c : cases) {
+        TCommentNesting after = cnUnknown;
+        Pieces(c.Directive, c.Start, &after);
+        EXPECT_EQ(after, c.After) << c.Directive;
+    }
+    // A comment before the directive is read in the start nesting, one after it in the new.
+    EXPECT_EQ(Pieces("{ a { b }{$mode objfpc}{ c { d } }x", cnUnknown),
+              (Strings{"pkBraceComment { a { b } ?", "pkDirective {$mode objfpc}", "pkBraceComment { c { d } }",
+                       "pkIdentifier x"}));
+    // A new text starts again from the nesting that was set.
+    TFHPasParser parser;
+    parser.SetCommentNesting(cnFlat);
+    const std::string text = "{$mode objfpc}";
+    parser.SetBuffer(text.c_str());
+    parser.Next();
+    EXPECT_EQ(parser.CommentNesting(), cnNested);
+    parser.SetBuffer(text.c_str());
+    EXPECT_EQ(parser.CommentNesting(), cnFlat);
+}
+
+TEST(PasParserNesting, ModeNames) {
+    for (const char* mode : {"fpc", "OBJFPC", "Default"}) {
+        TCommentNesting n = cnUnknown;
+        EXPECT_TRUE(ModeCommentNesting(mode, n)) << mode;
+        EXPECT_EQ(n, cnNested) << mode;
+    }
+    for (const char* mode : {"delphi", "DelphiUnicode", "tp", "macpas", "iso", "extendedpascal"}) {
+        TCommentNesting n = cnUnknown;
+        EXPECT_TRUE(ModeCommentNesting(mode, n)) << mode;
+        EXPECT_EQ(n, cnFlat) << mode;
+    }
+    for (const char* mode : {"", "obj", "objfpcx", "gpc"}) {
+        TCommentNesting n = cnUnknown;
+        EXPECT_FALSE(ModeCommentNesting(mode, n)) << mode;
+        EXPECT_EQ(n, cnUnknown) << mode;
+    }
+}
+
 }  // namespace
 }  // namespace fh
