@@ -1,8 +1,11 @@
 #include "app/Cli.h"
 
+#include <ostream>
+
 #include "headless/Cp936.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/SqliteRegistryStore.h"
+#include "ide/FHPasParser.h"
 #include "platform/ActnList.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -91,6 +94,22 @@ bool ClickMenuCommand(headless::THeadlessIDE& ide, vcl::TAction* action) {
     if (!item) return false;
     item->Click();
     return true;
+}
+
+std::string ModeOption(const Args& args) {
+    const std::string mode = args.Value("mode").value_or("");
+    fh::TCommentNesting nesting;
+    if (args.Value("mode") && !fh::ModeCommentNesting(mode, nesting))
+        throw UsageError{"--mode must be a Free Pascal syntax mode (delphi, delphiunicode, tp, fpc, objfpc, macpas, "
+                         "iso, extendedpascal, default), not '" + mode + "'"};
+    return mode;
+}
+
+void PrintSummary(std::ostream& out, const std::string& command, const std::string& noun, int changed, int unchanged,
+                  int failed, bool saved) {
+    const int total = changed + unchanged + failed;
+    out << "fernhold " << command << ": " << total << " " << noun << (total == 1 ? "" : "s") << ": " << changed
+        << (saved ? " changed, " : " would change, ") << unchanged << " unchanged, " << failed << " failed\n";
 }
 
 }  // namespace app

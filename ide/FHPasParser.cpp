@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string_view>
 
 namespace fh {
@@ -163,6 +168,13 @@ void SkipBlanks(const unsigned char* b, std::int32_t& p) {
     while (b[p] == ' ' || b[p] == '\t') ++p;
 }
 
+std::string TrimBlanks(std::string_view s) {
+    std::size_t from = 0, to = s.size();
+    while (from < to && static_cast<unsigned char>(s[from]) <= ' ') ++from;
+    while (to > from && static_cast<unsigned char>(s[to - 1]) <= ' ') --to;
+    return std::string(s.substr(from, to - from));
+}
+
 }  // namespace
 
 bool ModeCommentNesting(std::string_view mode, TCommentNesting& nesting) {
@@ -182,6 +194,33 @@ bool ModeCommentNesting(std::string_view mode, TCommentNesting& nesting) {
         }
     }
     return false;
+}
+
+std::function<std::optional<std::string>(const std::string& name)> IncludeFilesBeside(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    return [folder](const std::string& name) -> std::optional<std::string> {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<std::string> candidates{name, lower};
+        if (std::filesystem::path(name).extension().empty())
+            for (const char* ext : {".inc", ".pp", ".pas"}) {
+                candidates.push_back(name + ext);
+                candidates.push_back(lower + ext);
+            }
+        for (const std::string& candidate : candidates) {
+            std::string path = candidate;
+            for (char& c : path)
+                if (c == '\\') c = '/';
+            const std::filesystem::path full = folder / path;  // an absolute name stands for itself
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(full, error)) continue;
+            std::ifstream in(full, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (in.bad()) return std::nullopt;
+            return text;
+        }
+        return std::nullopt;
+    };
 }
 
 const char* PasTokenKindName(TPasTokenKind kind) {
@@ -208,6 +247,8 @@ void TFHPasParser::SetBuffer(const char* text) {
     FInDirective = false;
     FNesting = FStartNesting;
     FLevel = 0;
+    FModeSeen = false;
+    FSawAmbiguous = false;
     FToken = TFHPasToken{};
     FToken.FBuffer = FBuffer;
 }
@@ -321,28 +362,45 @@ void TFHPasParser::ScanComment(std::int32_t from) {
         return;
     }
     FToken.FAmbiguous = inner && FNesting == cnUnknown;
+    FSawAmbiguous = FSawAmbiguous || FToken.FAmbiguous;
     Finish(kind, p);
     if (FState == TScanState::Normal) {
         const bool directive = FInDirective || (kind == pkParenStarComment && b[FCommentStart + 2] == '$' &&
                                                 IsLetter(b[FCommentStart + 3]));
         FInDirective = false;
-        if (directive) ApplyModeDirective(FCommentStart, p);
+        if (directive) FollowDirective(FCommentStart, p);
     }
 }
 
 // A directive that changes the syntax mode or its nested-comments switch changes the
-// nesting from here on, as it does for the compiler; `begin` stands on the directive's
-// opener, `end` just after its closer.
-void TFHPasParser::ApplyModeDirective(std::int32_t begin, std::int32_t end) {
+// nesting from here on, as it does for the compiler, and so may a file it includes;
+// `begin` stands on the directive's opener, `end` just after its closer.
+void TFHPasParser::FollowDirective(std::int32_t begin, std::int32_t end) {
     const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
-    std::int32_t p = begin + (b[begin] == '{' ? 2 : 3);
+    const bool brace = b[begin] == '{';
+    std::int32_t p = begin + (brace ? 2 : 3);
+    const std::int32_t closer = end - (brace ? 1 : 2);
     const std::string name = ReadWord(b, p);
+    if (name == "I" || name == "INCLUDE") {
+        // {$I+} and {$I-} switch I/O checks; {$I %DATE%} inserts a text.
+        if (FModeSeen || b[p] == '+' || b[p] == '-') return;
+        SkipBlanks(b, p);
+        std::int32_t from = p, to = closer;
+        if (b[p] == '\'') {
+            ++from;
+            to = from;
+            while (to < closer && b[to] != '\'') ++to;
+        }
+        const std::string file = TrimBlanks(std::string_view(FBuffer + from, static_cast<std::size_t>(to - from)));
+        if (!file.empty() && file[0] != '%') FollowInclude(file);
+        return;
+    }
     if (name != "MODE" && name != "MODESWITCH") return;
     SkipBlanks(b, p);
     const std::string value = ReadWord(b, p);
     if (p >= end) return;
     if (name == "MODE") {
-        ModeCommentNesting(value, FNesting);
+        if (ModeCommentNesting(value, FNesting)) FModeSeen = true;
         return;
     }
     if (value != "NESTEDCOMMENTS") return;
@@ -358,6 +416,27 @@ void TFHPasParser::ApplyModeDirective(std::int32_t begin, std::int32_t end) {
             return;  // not a state the compiler takes
     }
     FNesting = on ? cnNested : cnFlat;
+}
+
+// The included file is read in the nesting in force here; the scan goes on in the nesting
+// its end leaves, as the compiler's does.
+void TFHPasParser::FollowInclude(const std::string& name) {
+    constexpr int kMaxIncludeDepth = 8;  // an include that includes itself ends here
+    std::optional<std::string> text;
+    if (FIncludeReader && FIncludeDepth < kMaxIncludeDepth) text = FIncludeReader(name);
+    if (!text) {
+        FNesting = cnUnknown;
+        return;
+    }
+    TFHPasParser included;
+    included.FIncludeReader = FIncludeReader;
+    included.FIncludeDepth = FIncludeDepth + 1;
+    included.SetCommentNesting(FNesting);
+    included.SetBuffer(text->c_str());
+    do included.Next();
+    while (included.Token().Kind() != pkEndOfText);
+    FNesting = included.FSawAmbiguous ? cnUnknown : included.FNesting;
+    FModeSeen = FModeSeen || included.FModeSeen;
 }
 
 void TFHPasParser::Next() {

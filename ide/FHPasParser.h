@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -104,6 +106,11 @@ private:
     const char* FBuffer = "";
 };
 
+// An include reader for a file (see TFHPasParser::SetIncludeReader) that finds included
+// files as the compiler does, in the file's folder: the name as written, then in lower
+// case; a name without an extension also with ".inc", ".pp" and ".pas".
+std::function<std::optional<std::string>(const std::string& name)> IncludeFilesBeside(const std::string& file);
+
 // The tokenizer. The text is NUL-terminated (its first NUL ends it), owned by the caller
 // and kept alive while the parser runs; positions are zero-based byte offsets into it.
 // Every byte belongs to exactly one token: each token starts where the previous one
@@ -120,7 +127,15 @@ public:
     // compiler's mode option sets it. The text's own directives change it from where they
     // stand, as they do for the compiler: {$mode NAME} (see ModeCommentNesting) and
     // {$modeswitch nestedcomments} with "+", "-", " on" or " off" (also in paren-star form).
+    // So can a file included ({$I name}, {$INCLUDE name}) before the text's first {$mode}
+    // (the compiler takes one mode directive only): the scanner reads it through the
+    // include reader and goes on in the nesting it ends in; an include it cannot read, or
+    // whose own reading is ambiguous, leaves the nesting cnUnknown.
     void SetCommentNesting(TCommentNesting nesting);
+    // The text of an included file, by the name the directive gives; nothing when it
+    // cannot be read. Without a reader no include can be read.
+    using TIncludeReader = std::function<std::optional<std::string>(const std::string& name)>;
+    void SetIncludeReader(TIncludeReader reader) { FIncludeReader = std::move(reader); }
     // The nesting in force at the current offset.
     TCommentNesting CommentNesting() const { return FNesting; }
     // The last token left a comment open: its next piece follows. (A line comment at the
@@ -148,7 +163,8 @@ private:
     // Next until `skip` lets the token through (the end of the text always does).
     void NextSkipping(bool (*skip)(TPasTokenKind));
     void ScanComment(std::int32_t from);
-    void ApplyModeDirective(std::int32_t begin, std::int32_t end);
+    void FollowDirective(std::int32_t begin, std::int32_t end);
+    void FollowInclude(const std::string& name);
     void ScanLineBreak(TPasTokenKind kind);
     void Finish(TPasTokenKind kind, std::int32_t end);
 
@@ -164,6 +180,10 @@ private:
     TCommentNesting FNesting = cnUnknown;
     std::int32_t FCommentStart = 0;  // offset of the open comment's opener
     std::int32_t FLevel = 0;         // openers of the open comment not closed yet
+    bool FModeSeen = false;          // a {$mode} directive was read
+    bool FSawAmbiguous = false;      // a token was ambiguous
+    TIncludeReader FIncludeReader;
+    int FIncludeDepth = 0;           // of this parser's text, when it reads an included file
 };
 
 }  // namespace fh

@@ -300,16 +300,18 @@ void TFHCommentStriper::StripSourceEditor(const rtl::IPtr<ota::IOTASourceEditor>
     // A NUL byte inside the text would end the tokenizer's text there: not a source.
     if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) return;
     CopyBufferToClipboard(sourceEditor);
-    FindComments(text, IsProjectSourceFile(sourceEditor->GetFileName()));
+    FindComments(text, sourceEditor->GetFileName());
     DeleteComments(sourceEditor);
 }
 
-void TFHCommentStriper::FindComments(const char* text, bool projectSource) {
+void TFHCommentStriper::FindComments(const char* text, const std::string& fileName) {
+    const bool projectSource = IsProjectSourceFile(fileName);
     TFHPasParser scan;
     TFHPasParser second;  // the to-do test
     TCommentNesting nesting = cnUnknown;
     if (!FMode.empty()) ModeCommentNesting(FMode, nesting);
     scan.SetCommentNesting(nesting);
+    scan.SetIncludeReader(IncludeFilesBeside(fileName));
     scan.SetBuffer(text);
     TProjectMarkers markers;
     bool ambiguous = false;

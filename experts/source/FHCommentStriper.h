@@ -115,7 +115,9 @@ public:
     // Strips one editor buffer. A project source keeps the form marker of each unit of
     // its uses (or contains) clause, as the IDE reads it. A buffer whose reading depends
     // on a mode nobody named (a comment opener inside a comment, read nested by Free
-    // Pascal's fpc and objfpc modes and flat by the others) is left as it is.
+    // Pascal's fpc and objfpc modes and flat by the others) is left as it is. Files the
+    // buffer includes are read from beside it for the mode they may set, as the compiler
+    // reads them.
     void StripSourceEditor(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor);
     // Strips the Object Pascal sources of every module of the project.
     void StripProject(const rtl::IPtr<ota::IOTAProject>& project);
@@ -143,7 +145,7 @@ public:
 private:
     void ActionExecute(rtl::TObject* sender);
     void ActionUpdate(rtl::TObject* sender);
-    void FindComments(const char* text, bool projectSource);
+    void FindComments(const char* text, const std::string& fileName);
     void DeleteComments(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor);
 
     int FWhere = 0;

@@ -227,7 +227,12 @@ TEST_F(Striper, CommentsAreReadAsTheModeOfTheFileSays) {
         {"no mode: the other kind's opener is no question", "", "{ (* }(* { *)x", "x"},
         {"a comment before the mode directive is read without it", "", "{ a { b }\r\n{$mode objfpc}{ c }",
          "{ a { b }\r\n{$mode objfpc}{ c }"},
+        // The compiler reads an included file where the directive stands; it may set the mode.
+        {"a mode set by an included file", "", "{$I Mode.inc}{ a { b } c }x", "{$I Mode.inc}x"},
+        {"an include that is not found may have set any mode", "objfpc", "{$I Gone.inc}{ a { b } c }x",
+         "{$I Gone.inc}{ a { b } c }x"},
     };
+    WriteFile("mode.inc", "{ the project's mode }{$MODE OBJFPC}{$H+}\n");
     for (const auto& c : cases) {
         striper_->SetMode(c.Mode);
         EXPECT_EQ(Strip(c.Text), c.Expected) << c.What;

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -567,6 +571,68 @@ TEST(PasParserNesting, ModeDirectivesChangeTheNestingFromWhereTheyStand) {
     EXPECT_EQ(parser.CommentNesting(), cnNested);
     parser.SetBuffer(text.c_str());
     EXPECT_EQ(parser.CommentNesting(), cnFlat);
+}
+
+TEST(PasParserNesting, AnIncludeBeforeTheModeDirectiveMaySetTheMode) {
+    const std::map<std::string, std::string> files = {
+        {"m.inc", "{ sets the mode }{$mode objfpc}"}, {"plain.inc", "x := 1; { no mode }"},
+        {"amb.inc", "{ a { b }"},                      {"self.inc", "{$I self.inc}"},
+        {"outer.inc", "{$I m.inc}"},
+    };
+    auto reader = [&](const std::string& name) -> std::optional<std::string> {
+        auto it = files.find(name);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    const struct {
+        std::string Text;
+        TCommentNesting Start, After;
+    } cases[] = {
+        {"{$I m.inc}", cnUnknown, cnNested},
+        {"{$INCLUDE 'm.inc'}", cnFlat, cnNested},
+        {"(*$i m.inc*)", cnFlat, cnNested},
+        {"{$I outer.inc}", cnUnknown, cnNested},  // includes of includes
+        {"{$I plain.inc}", cnNested, cnNested},
+        {"{$I plain.inc}", cnUnknown, cnUnknown},
+        // The compiler takes one mode directive: after the text's own, includes are not read.
+        {"{$mode delphi}{$I m.inc}", cnUnknown, cnFlat},
+        // What cannot be read, or cannot be read for sure, leaves the mode unknown.
+        {"{$I missing.inc}", cnNested, cnUnknown},
+        {"{$I amb.inc}", cnUnknown, cnUnknown},
+        {"{$I self.inc}", cnFlat, cnUnknown},
+        // No file: I/O checks and inserted texts.
+        {"{$I+}{$I-}", cnNested, cnNested},
+        {"{$I %DATE%}", cnNested, cnNested},
+    };
+    for (const auto& c : cases) {
+        TFHPasParser parser;
+        parser.SetIncludeReader(reader);
+        parser.SetCommentNesting(c.Start);
+        parser.SetBuffer(c.Text.c_str());
+        do parser.Next();
+        while (parser.Token().Kind() != pkEndOfText);
+        EXPECT_EQ(parser.CommentNesting(), c.After) << c.Text << " from " << int(c.Start);
+    }
+    // Without a reader no include can be read.
+    EXPECT_EQ(Pieces("{$I m.inc}{ a { b } }", cnNested),
+              (Strings{"pkDirective {$I m.inc}", "pkBraceComment { a { b } ?", "pkUnknown }"}));
+}
+
+TEST(PasParserNesting, IncludedFilesAreFoundAsTheCompilerFindsThem) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fh_includes";
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "defs.inc") << "defs";
+    std::ofstream(dir / "sub" / "x.pp") << "x";
+    std::ofstream(dir / "y") << "y";
+    auto reader = IncludeFilesBeside((dir / "U.pas").string());
+    EXPECT_EQ(reader("defs.inc"), "defs");
+    EXPECT_EQ(reader("DEFS"), "defs");  // in lower case, with the extension added
+    EXPECT_EQ(reader("sub\\x"), "x");
+    EXPECT_EQ(reader("y"), "y");
+    EXPECT_EQ(reader((dir / "y").string()), "y");
+    EXPECT_EQ(reader("missing.inc"), std::nullopt);
+    EXPECT_EQ(reader("sub"), std::nullopt);  // a folder
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PasParserNesting, ModeNames) {
