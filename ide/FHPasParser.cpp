@@ -249,6 +249,7 @@ void TFHPasParser::SetBuffer(const char* text) {
     FLevel = 0;
     FModeSeen = false;
     FSawAmbiguous = false;
+    FIncluded.reset();
     FToken = TFHPasToken{};
     FToken.FBuffer = FBuffer;
 }
@@ -421,22 +422,37 @@ void TFHPasParser::FollowDirective(std::int32_t begin, std::int32_t end) {
 // The included file is read in the nesting in force here; the scan goes on in the nesting
 // its end leaves, as the compiler's does.
 void TFHPasParser::FollowInclude(const std::string& name) {
-    constexpr int kMaxIncludeDepth = 8;  // an include that includes itself ends here
-    std::optional<std::string> text;
-    if (FIncludeReader && FIncludeDepth < kMaxIncludeDepth) text = FIncludeReader(name);
-    if (!text) {
+    constexpr int kMaxIncludeDepth = 8;
+    if (!FIncludeReader || FIncludeDepth >= kMaxIncludeDepth) {
         FNesting = cnUnknown;
         return;
     }
-    TFHPasParser included;
-    included.FIncludeReader = FIncludeReader;
-    included.FIncludeDepth = FIncludeDepth + 1;
-    included.SetCommentNesting(FNesting);
-    included.SetBuffer(text->c_str());
-    do included.Next();
-    while (included.Token().Kind() != pkEndOfText);
-    FNesting = included.FSawAmbiguous ? cnUnknown : included.FNesting;
-    FModeSeen = FModeSeen || included.FModeSeen;
+    if (!FIncluded) FIncluded = std::make_shared<std::map<std::pair<std::string, TCommentNesting>, TIncluded>>();
+    const auto key = std::make_pair(name, FNesting);
+    if (auto it = FIncluded->find(key); it != FIncluded->end()) {
+        FNesting = it->second.Done ? it->second.Nesting : cnUnknown;
+        FModeSeen = FModeSeen || (it->second.Done && it->second.ModeSeen);
+        return;
+    }
+    (*FIncluded)[key] = TIncluded{};
+    TIncluded result;
+    if (std::optional<std::string> text = FIncludeReader(name)) {
+        TFHPasParser included;
+        included.FIncludeReader = FIncludeReader;
+        included.FIncludeDepth = FIncludeDepth + 1;
+        included.SetCommentNesting(FNesting);
+        included.SetBuffer(text->c_str());
+        included.FIncluded = FIncluded;
+        do included.Next();
+        while (included.Token().Kind() != pkEndOfText);
+        // What cannot be read for sure leaves the nesting unknown.
+        result.Nesting = included.FSawAmbiguous ? cnUnknown : included.FNesting;
+        result.ModeSeen = included.FModeSeen;
+    }
+    result.Done = true;
+    (*FIncluded)[key] = result;
+    FNesting = result.Nesting;
+    FModeSeen = FModeSeen || result.ModeSeen;
 }
 
 void TFHPasParser::Next() {

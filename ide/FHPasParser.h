@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace fh {
 
@@ -184,6 +187,15 @@ private:
     bool FSawAmbiguous = false;      // a token was ambiguous
     TIncludeReader FIncludeReader;
     int FIncludeDepth = 0;           // of this parser's text, when it reads an included file
+    // What each include gave, by name and the nesting it was read in, for one text and the
+    // files it includes: each is read once however often it is included (a file that
+    // includes itself twice would otherwise be read an exponential number of times).
+    struct TIncluded {
+        TCommentNesting Nesting = cnUnknown;
+        bool ModeSeen = false;
+        bool Done = false;  // false while it is being read: an include of itself
+    };
+    std::shared_ptr<std::map<std::pair<std::string, TCommentNesting>, TIncluded>> FIncluded;
 };
 
 }  // namespace fh

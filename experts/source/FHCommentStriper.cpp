@@ -123,7 +123,8 @@ public:
     // Whether the comment, which follows the code tokens fed so far, is a marker.
     bool Marker(const char* text, const TFoundComment& c) {
         if (!FAfterFile || FMarkerTaken || c.Kind != pkBraceComment || !c.Closed) return false;
-        const std::string inner = rtl::Trim(std::string(text + c.Begin + 1, static_cast<size_t>(c.End - c.Begin - 2)));
+        const std::string inner =
+            rtl::Trim(std::string(text + c.Begin + 1, static_cast<size_t>(c.End - c.Begin - 2)));
         if (inner.empty() || inner[0] == '$') return false;
         FMarkerTaken = true;
         return true;
@@ -131,7 +132,8 @@ public:
 
 private:
     static bool IsWord(const char* text, const TFHPasToken& token, const char* upper) {
-        return token.Kind() == pkIdentifier && rtl::UpperCase(std::string(text + token.Start(), static_cast<size_t>(token.Length()))) == upper;
+        return token.Kind() == pkIdentifier &&
+               rtl::UpperCase(std::string(text + token.Start(), static_cast<size_t>(token.Length()))) == upper;
     }
     enum { phHeader, phBeforeClause, phBeforePackageClause, phClause, phDone } FPhase = phHeader;
     bool FAfterIn = false;      // the last code token is "in"

@@ -579,7 +579,9 @@ TEST(PasParserNesting, AnIncludeBeforeTheModeDirectiveMaySetTheMode) {
         {"amb.inc", "{ a { b }"},                      {"self.inc", "{$I self.inc}"},
         {"outer.inc", "{$I m.inc}"},
     };
+    std::map<std::string, int> reads;
     auto reader = [&](const std::string& name) -> std::optional<std::string> {
+        ++reads[name];
         auto it = files.find(name);
         if (it == files.end()) return std::nullopt;
         return it->second;
@@ -613,6 +615,23 @@ TEST(PasParserNesting, AnIncludeBeforeTheModeDirectiveMaySetTheMode) {
         while (parser.Token().Kind() != pkEndOfText);
         EXPECT_EQ(parser.CommentNesting(), c.After) << c.Text << " from " << int(c.Start);
     }
+    // An include is read once per nesting it is read in, however often it is included: a
+    // file that includes itself ten times would otherwise be read 10^8 times.
+    reads.clear();
+    std::string many;
+    for (int i = 0; i < 10; ++i) many += "{$I many.inc}";
+    auto manyReader = [&](const std::string& name) -> std::optional<std::string> {
+        ++reads[name];
+        return many;
+    };
+    TFHPasParser parser;
+    parser.SetIncludeReader(manyReader);
+    parser.SetCommentNesting(cnNested);
+    parser.SetBuffer(many.c_str());
+    do parser.Next();
+    while (parser.Token().Kind() != pkEndOfText);
+    EXPECT_EQ(parser.CommentNesting(), cnUnknown);  // it includes itself: no mode for sure
+    EXPECT_LE(reads["many.inc"], 3);
     // Without a reader no include can be read.
     EXPECT_EQ(Pieces("{$I m.inc}{ a { b } }", cnNested),
               (Strings{"pkDirective {$I m.inc}", "pkBraceComment { a { b } ?", "pkUnknown }"}));
