@@ -1,8 +1,11 @@
 #include "app/Cli.h"
 
+#include <ostream>
+
 #include "headless/Cp936.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/SqliteRegistryStore.h"
+#include "ide/FHPasParser.h"
 #include "platform/ActnList.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -60,10 +63,12 @@ const std::vector<Command>& Commands() {
     return commands;
 }
 
-std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args) {
-    std::string path = args.Value("registry").value_or("");
-    if (path.empty()) path = headless::DefaultRegistryPath();
-    return std::make_unique<headless::TSqliteRegistryStore>(path);
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args, TStoreUse use) {
+    std::optional<std::string> path = args.Value("registry");
+    if (path && path->empty()) throw UsageError{"--registry needs the settings store's file name"};
+    auto store = std::make_unique<headless::TSqliteRegistryStore>(path ? *path : headless::DefaultRegistryPath());
+    if (use == TStoreUse::suSave && store->ReadOnly()) throw rtl::ERegistryException(store->WriteRefusal());
+    return store;
 }
 
 std::string ForTerminal(const std::string& text) { return headless::ToTerminal(text); }
@@ -89,6 +94,22 @@ bool ClickMenuCommand(headless::THeadlessIDE& ide, vcl::TAction* action) {
     if (!item) return false;
     item->Click();
     return true;
+}
+
+std::string ModeOption(const Args& args) {
+    const std::string mode = args.Value("mode").value_or("");
+    fh::TCommentNesting nesting;
+    if (args.Value("mode") && !fh::ModeCommentNesting(mode, nesting))
+        throw UsageError{"--mode must be a Free Pascal syntax mode (delphi, delphiunicode, tp, fpc, objfpc, macpas, "
+                         "iso, extendedpascal, default), not '" + mode + "'"};
+    return mode;
+}
+
+void PrintSummary(std::ostream& out, const std::string& command, const std::string& noun, int changed, int unchanged,
+                  int failed, bool saved) {
+    const int total = changed + unchanged + failed;
+    out << "fernhold " << command << ": " << total << " " << noun << (total == 1 ? "" : "s") << ": " << changed
+        << (saved ? " changed, " : " would change, ") << unchanged << " unchanged, " << failed << " failed\n";
 }
 
 }  // namespace app

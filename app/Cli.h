@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,8 +58,26 @@ struct Command {
 
 const std::vector<Command>& Commands();
 
-// The settings store a command works on: --registry PATH, else the user's own.
-std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args);
+// What a command does with the settings store.
+enum class TStoreUse {
+    suRead,  // only reads: a store the user may not write serves it
+    suSave,  // saves settings: a store that cannot be written stops it before it starts
+};
+
+// The settings store a command works on: --registry PATH (an empty PATH is bad usage),
+// else the user's own. A store file the user may not write is open for reading only;
+// for suSave that is an error naming the file (status 2).
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const Args& args, TStoreUse use = TStoreUse::suRead);
+
+// --mode NAME: the Free Pascal syntax mode files start in, as the compiler's -M option
+// names it (letter case ignored); empty without the option. Another name is a usage error.
+std::string ModeOption(const Args& args);
+
+// The closing line of a command over files, on `out`: "fernhold strip: 6 files: 2 changed,
+// 3 unchanged, 1 failed" ("would change" when nothing was saved). Failed counts every file
+// the command did not fully handle; each was named before.
+void PrintSummary(std::ostream& out, const std::string& command, const std::string& noun, int changed, int unchanged,
+                  int failed, bool saved);
 
 // Text of the framework's messages made fit for the terminal.
 std::string ForTerminal(const std::string& text);

@@ -117,6 +117,7 @@ public:
     enum TMode { pmYes, pmCheck, pmAsk };
     struct TSeen {
         std::string File, OldName, Proposal, Result;
+        bool Refused = false;  // the designer refused the rename
     };
     TPrefixUI(bool currentForm, TMode mode, std::string logFile)
         : currentForm_(currentForm), mode_(mode), logFile_(std::move(logFile)) {
@@ -143,6 +144,7 @@ public:
         if (mode_ == pmYes && !seen_.empty() && seen_.back().OldName == seen.OldName &&
             seen_.back().File == seen.File && seen_.back().Proposal == seen.Proposal) {
             seen_.back().Result = "(" + seen.Proposal + " is taken)";
+            seen_.back().Refused = false;  // the error was the clash, not the designer's
             return vcl::mrCancel;
         }
         // The dialog again after a clash: this answer replaces the one that clashed.
@@ -155,6 +157,7 @@ public:
             result = form.ModalResult();
         } else if (mode_ == pmAsk) {
             result = terminal_->ShowModal(form);
+            if (result != vcl::mrOk && terminal_->InputEnded()) seen.Result = "(no answer: the input ended)";
         }
         if (result == vcl::mrOk && edit) seen.Result = Caption(form, "lblPrefix") + edit->Text();
         seen_.push_back(seen);
@@ -166,6 +169,7 @@ public:
         // same component) or the designer refused it (the pass shows why and goes on).
         if (caption == "Error" && !seen_.empty() && !seen_.back().Result.empty() && seen_.back().Result[0] != '(') {
             seen_.back().Result = "(" + text + ")";
+            seen_.back().Refused = true;
             if (!terminal_) return vcl::MessageBoxDefaultAnswer(flags);
         }
         if (terminal_) return terminal_->MessageBox(text, caption, flags);
@@ -175,6 +179,8 @@ public:
     vcl::TModalResult MessageDlg(const std::string& text, vcl::TMsgDlgType type, vcl::TMsgDlgButtons buttons,
                                  int helpContext) override {
         if (terminal_) return terminal_->MessageDlg(text, type, buttons, helpContext);
+        // A warning (the add-in's settings it cannot use) is the user's to read.
+        if (type == vcl::TMsgDlgType::mtWarning) std::cerr << "fernhold prefix: " << ForTerminal(text) << "\n";
         return vcl::MsgDlgDefaultResult(buttons);
     }
     bool ExecuteFileDialog(vcl::TOpenDialog& dialog) override {
@@ -187,6 +193,8 @@ public:
     std::function<bool(const std::string& file, const std::string& name)> FromAncestor;
     const std::vector<TSeen>& Seen() const { return seen_; }
     bool RangeAccepted() const { return rangeAccepted_; }
+    // A question on the terminal got no answer: its input ended.
+    bool InputEnded() const { return terminal_ && terminal_->InputEnded(); }
 
 private:
     static std::string Caption(vcl::TCustomForm& form, const char* name) {
@@ -293,48 +301,108 @@ int RunPrefix(const Args& args) {
         throw UsageError{"the Prefix Expert is not available in the Fernhold menu (switched off, or no project?)"};
     if (!ui.RangeAccepted()) throw UsageError{"the Prefix Expert's range dialog did not accept the choice"};
 
-    // A form file that could not be read had none of its components looked at: that is
-    // said and the run fails, so that a check never passes over a form it could not read.
-    int unreadable = 0;
-    for (const auto& module : modules.Modules()) {
-        auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get());
-        if (!form || form->LoadError().empty() || (!isProject && module.get() != opened.get())) continue;
-        std::cerr << "fernhold prefix: " << form->LoadError() << " (the form was left out)\n";
-        ++unreadable;
+    // Every form of the run, in the order the pass takes them, with what became of it. A
+    // form file that could not be read had none of its components looked at, nor had the
+    // form of a unit that could not be opened or whose form file is missing: each is said
+    // and fails the run, so that a check never passes over a form it could not read.
+    struct TFormState {
+        std::string File;  // the form file, or the unit when it has none to show
+        bool Failed = false;
+        bool Changed = false;
+    };
+    std::vector<TFormState> forms;
+    auto addForm = [&](headless::TModule& module) {
+        auto* form = dynamic_cast<headless::TFormEditor*>(module.FormEditor().get());
+        if (!form) return;
+        TFormState state{form->GetFileName()};
+        if (!form->LoadError().empty()) {
+            std::cerr << "fernhold prefix: " << form->LoadError() << " (the form was left out)\n";
+            state.Failed = true;
+        }
+        // A form whose components and the unit's fields disagree is not passed over: the
+        // program would not find its components (a rename that reached only one of the two).
+        for (const std::string& what : form->UnitDisagreements()) {
+            std::cerr << "fernhold prefix: " << ShownName(form->GetFileName()) << ": " << what << "\n";
+            state.Failed = true;
+        }
+        headless::TSourceEditor* unitEditor = module.SourceEditor();
+        state.Changed = form->Modified() || (unitEditor && unitEditor->Modified());
+        forms.push_back(state);
+    };
+    if (auto* project = isProject ? dynamic_cast<headless::TProject*>(opened.get()) : nullptr) {
+        for (int i = 1; i < project->GetModuleCount(); ++i) {
+            const std::string file = project->GetModule(i)->GetFileName();
+            headless::TModule* module = modules.Find(file);
+            const std::string& formName = project->Source().Units[static_cast<size_t>(i - 1)].FormName;
+            if (!module) {
+                std::cerr << "fernhold prefix: " << file << " cannot be opened (the unit was left out)\n";
+                forms.push_back({file, true, false});
+            } else if (!module->FormEditor() && !formName.empty()) {
+                std::cerr << "fernhold prefix: " << ShownName(path) << " names the form " << formName << " of "
+                          << ShownName(file) << ", but " << ShownName(rtl::ChangeFileExt(file, ".dfm"))
+                          << " is missing (the form was left out)\n";
+                forms.push_back({file, true, false});
+            } else {
+                addForm(*module);
+            }
+        }
+    } else {
+        addForm(*opened);
     }
-    // So is a unit of the project that could not be opened (its form, if any, unseen).
-    if (isProject)
-        if (auto* project = dynamic_cast<headless::TProject*>(opened.get()))
-            for (int i = 1; i < project->GetModuleCount(); ++i)
-                if (const std::string file = project->GetModule(i)->GetFileName(); !modules.Find(file)) {
-                    std::cerr << "fernhold prefix: " << file << " cannot be opened (the unit was left out)\n";
-                    ++unreadable;
-                }
+    // A component the pass could not rename (its name taken, the designer refused, the
+    // question unanswered) leaves its form not fully handled.
+    auto formOf = [&](const std::string& file) -> TFormState* {
+        for (TFormState& f : forms)
+            if (rtl::SameText(f.File, file)) return &f;
+        return nullptr;
+    };
+    auto summary = [&] {
+        int changed = 0, unchanged = 0, failed = 0;
+        for (const TFormState& f : forms) (f.Failed ? failed : f.Changed ? changed : unchanged)++;
+        PrintSummary(std::cerr, "prefix", "form", changed, unchanged, failed, write);
+        return failed;
+    };
     if (check) {
-        for (const auto& seen : ui.Seen())
+        for (const auto& seen : ui.Seen()) {
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " lacks its prefix (" << seen.Proposal
                       << ")\n";
-        return unreadable ? ExitUsage : ui.Seen().empty() ? ExitOk : ExitFindings;
+            if (TFormState* f = formOf(seen.File)) f->Changed = true;
+        }
+        return summary() ? ExitUsage : ui.Seen().empty() ? ExitOk : ExitFindings;
     }
-    for (const auto& seen : ui.Seen())
-        if (!seen.Result.empty() && seen.Result[0] == '(')
+    for (const auto& seen : ui.Seen()) {
+        if (TFormState* f = seen.Refused ? formOf(seen.File) : nullptr) f->Failed = true;
+        if (!seen.Result.empty() && seen.Result[0] == '(') {
             std::cerr << "fernhold prefix: " << ShownName(seen.File) << ": " << seen.OldName << " kept "
                       << seen.Result << "\n";
-        else if (!seen.Result.empty())
+            if (TFormState* f = formOf(seen.File)) f->Failed = true;
+        } else if (!seen.Result.empty()) {
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " -> " << seen.Result << "\n";
+        }
+    }
+    if (ui.InputEnded())
+        std::cerr << "fernhold prefix: the input ended before every question was answered: what was asked then "
+                     "was cancelled\n";
     if (write) {
+        // A form and its unit as one whole: both saved or neither. A module that cannot be
+        // saved is named and fails the run; the others are still saved.
         for (const auto& module : modules.Modules()) {
-            if (auto* form = dynamic_cast<headless::TFormEditor*>(module->FormEditor().get()); form && form->Modified()) {
-                form->Save();
-                std::cout << "saved " << ShownName(form->GetFileName()) << "\n";
-            }
-            if (headless::TSourceEditor* editor = module->SourceEditor(); editor && editor->Modified()) {
-                modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
-                std::cout << "saved " << ShownName(editor->GetFileName()) << "\n";
+            try {
+                for (const std::string& file : modules.SaveModule(*module))
+                    std::cout << "saved " << ShownName(file) << "\n";
+            } catch (const rtl::Exception& e) {
+                std::cerr << "fernhold prefix: " << e.Message() << "\n";
+                const std::string file =
+                    module->FormEditor() ? module->FormEditor()->GetFileName() : module->GetFileName();
+                if (TFormState* f = formOf(file))
+                    f->Failed = true;
+                else
+                    forms.push_back({file, true, false});
             }
         }
     }
-    return unreadable ? ExitUsage : ExitOk;
+    const int failed = summary();
+    return failed || ui.InputEnded() ? ExitUsage : ExitOk;
 }
 
 }  // namespace
@@ -350,9 +418,19 @@ Command PrefixCommand() {
             "or the one form: every component of a class with a prefix whose name lacks it is\n"
             "renamed to prefix + name, its field in the unit following. The Modify Component Name\n"
             "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
-            "(a proposal that another component has already is then skipped and reported).\n"
-            "Components an ancestor form introduces are left to that form. A form file that\n"
-            "cannot be read is reported and left out, and the exit status is then 2.\n"
+            "(a proposal that another component has already is then skipped and reported). The\n"
+            "terminal takes a button's caption in any letter case, y and n, a control's name,\n"
+            "NAME=TEXT; the end of input cancels the question it ends. Components an ancestor form\n"
+            "introduces are left to that form.\n"
+            "\n"
+            "Every form the run does not fully handle is named on standard error and the exit\n"
+            "status is 2: a form file that cannot be read, a unit that cannot be opened, a form the\n"
+            "project names ({AboutBox}) whose form file is missing, a form whose components and\n"
+            "the fields of its unit's form class disagree, a component left with its name (taken,\n"
+            "refused, its field not found, or its question unanswered: form and unit stay as they\n"
+            "are), a form or unit that cannot be saved. The other forms are still handled. A last\n"
+            "line on standard error counts the forms changed (or that would change), unchanged\n"
+            "and failed.\n"
             "\n"
             "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
             "                     of the one in the settings, which stays as it is\n"

@@ -26,7 +26,8 @@ namespace {
 // The shell's "open" as this command hosts it: the program is started directly (no
 // shell), its arguments split from the parameters as its runtime splits a command line,
 // with this process's standard files, environment and (unless the request names one)
-// working folder. The command then waits for the one child it started.
+// working folder; a library is refused, as the system refuses to start one. The command
+// then waits for the one child it started.
 class TChildStarter {
 public:
     TChildStarter() {
@@ -41,6 +42,8 @@ public:
 
     bool Asked() const { return asked_; }
     bool Started() const { return pid_ > 0; }
+    // The signal that ended the child (after Wait), 0 when it exited.
+    int Signal() const { return signal_; }
     const std::string& Program() const { return program_; }
     const std::string& Failure() const { return failure_; }
 
@@ -51,7 +54,8 @@ public:
         }
         pid_ = 0;
         if (WIFEXITED(status)) return WEXITSTATUS(status);
-        return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : ExitUsage;
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+        return signal_ ? 128 + signal_ : ExitUsage;
     }
 
 private:
@@ -61,6 +65,10 @@ private:
         if (pid_ > 0) {
             failure_ = "a program is already running";
             return win::SE_ERR_NOASSOC;
+        }
+        if (win::IsLibraryImage(r.File)) {
+            failure_ = "it is a library, not a program";
+            return win::ERROR_BAD_FORMAT;
         }
         std::vector<std::string> args{r.File};
         for (std::string& a : win::SplitCommandLine(r.Parameters)) args.push_back(std::move(a));
@@ -88,6 +96,7 @@ private:
     pid_t pid_ = 0;
     std::string program_;
     std::string failure_;
+    int signal_ = 0;
 };
 
 // Hears the outcome of the compiles the IDE runs meanwhile.
@@ -136,6 +145,11 @@ int RunRun(const Args& args) {
     }
     rtl::IPtr<headless::TProject> project = ide.Modules().ActiveProject();
     if (!project) throw UsageError{file + " is not a project"};
+    // A library or a package is loaded by a program; it starts nothing of its own.
+    if (project->Source().Kind != headless::TProjectSourceFile::pkProgram)
+        return Fail(project->GetFileName() + " is a " +
+                    (project->Source().Kind == headless::TProjectSourceFile::pkLibrary ? "library" : "package") +
+                    " project: it has no program to start");
 
     vcl::TAction* action = UpdatedExpertAction(ide, "RunNoDebugAction");
     if (!action) throw UsageError{"the add-in has no RunNoDebug Expert"};
@@ -149,9 +163,13 @@ int RunRun(const Args& args) {
         if (!project->BuildMessages().empty() && project->BuildMessages().back() != '\n') std::cerr << "\n";
         return Fail("building " + project->GetFileName() + " failed");
     }
-    if (!starter.Asked()) return Fail("there is no program file " + project->ProgramFile());
+    if (!starter.Asked()) return Fail("there is no program file " + project->TargetFile());
     if (!starter.Started()) return Fail("cannot start " + starter.Program() + ": " + starter.Failure());
-    return starter.Wait();
+    const int status = starter.Wait();
+    if (starter.Signal())
+        std::cerr << "fernhold run: " << ForTerminal(starter.Program()) << " was ended by signal " << starter.Signal()
+                  << " (" << strsignal(starter.Signal()) << ")\n";
+    return status;
 }
 
 }  // namespace
@@ -162,17 +180,20 @@ Command RunCommand() {
             "Usage: fernhold run PROJECT [--registry PATH]\n"
             "\n"
             "Opens the project (.dpr, or a project group .bpg for its active project) in the\n"
-            "headless IDE and runs the RunNoDebug Expert's menu command: the project is built\n"
-            "with the IDE's compiler when its program is missing or older than its sources,\n"
-            "then the program (Name.exe in the folder of the option \"OutputDir\", a relative\n"
-            "folder taken from the project's folder; the project's folder when it is empty) is\n"
-            "started with the option \"RunParams\" split into arguments as its runtime splits\n"
-            "a command line (double quotes group words; no shell reads them), in the current\n"
-            "folder, with this terminal's input and output. fernhold waits for it and exits\n"
-            "with its exit status.\n"
+            "headless IDE and runs the RunNoDebug Expert's menu command: the IDE's compiler\n"
+            "makes the project (it compiles again what changed, include files too), then the\n"
+            "program (Name.exe in the folder of the option \"OutputDir\", a relative folder\n"
+            "taken from the project's folder; the project's folder when it is empty) is\n"
+            "started with the option \"RunParams\" split into arguments as an Object Pascal\n"
+            "program reads its command line (blanks and control characters separate, double\n"
+            "quotes group, a doubled quote is dropped, backslashes are plain; no shell reads\n"
+            "them), in the current folder, with this terminal's input and output. fernhold\n"
+            "waits for it and exits with its exit status (128 + the signal's number, with a\n"
+            "message, when a signal ended it).\n"
             "\n"
-            "A failed build (the compiler's messages are shown), a missing program file or a\n"
-            "program that cannot be started ends with exit status 2.\n"
+            "A library or package project (it has no program of its own), a failed build (the\n"
+            "compiler's messages are shown), a missing program file or one that cannot be\n"
+            "started (a library is not started) ends with exit status 2.\n"
             "\n"
             "  --registry PATH   settings store to use (default: the user's own)\n",
             {"registry"},

@@ -51,40 +51,58 @@ std::string DiffName(const std::string& file) {
     return relative.generic_string();
 }
 
-// What is wrong with a source as the striper reads it: a NUL byte (the tokenizer's text
-// ends there), an unclosed comment (it runs to the end and stays), unterminated strings.
-std::vector<std::string> SourceProblems(const std::string& file, const std::string& text) {
-    std::vector<std::string> problems;
+// What keeps the striper from handling a source whole, as it reads it in the run's
+// nesting: a NUL byte (the tokenizer's text ends there; not stripped), an unclosed comment
+// (it runs to the end and stays), unterminated strings, and comments whose end depends on
+// a syntax mode nobody named (the file is left as it is).
+struct TSourceProblems {
+    std::vector<std::string> Messages;
+    bool Failed = false;     // bad input
+    bool Ambiguous = false;  // left for the mode to be named
+};
+
+TSourceProblems SourceProblems(const std::string& file, const std::string& text, fh::TCommentNesting nesting) {
+    TSourceProblems problems;
     if (text.find('\0') != std::string::npos) {
-        problems.push_back(file + ": binary file (NUL byte), not stripped");
+        problems.Messages.push_back(file + ": binary file (NUL byte), not stripped");
+        problems.Failed = true;
         return problems;
     }
     fh::TFHPasParser scan;
+    scan.SetCommentNesting(nesting);
+    scan.SetIncludeReader(fh::IncludeFilesBeside(file));
     scan.SetBuffer(text.c_str());
     scan.Next();
     while (scan.Token().Kind() != fh::pkEndOfText) {
         const fh::TPasTokenKind kind = scan.Token().Kind();
-        const int line = scan.Token().LineNumber() + 1;
-        if (kind == fh::pkUnterminatedString)
-            problems.push_back(file + ":" + std::to_string(line) + ": unterminated string");
-        if (kind != fh::pkBraceComment && kind != fh::pkParenStarComment) {
+        const std::string at = file + ":" + std::to_string(scan.Token().LineNumber() + 1) + ": ";
+        if (kind == fh::pkUnterminatedString) {
+            problems.Messages.push_back(at + "unterminated string");
+            problems.Failed = true;
+        }
+        if (kind != fh::pkBraceComment && kind != fh::pkParenStarComment && kind != fh::pkDirective) {
             scan.Next();
             continue;
         }
-        // The pieces of one comment, until one ends with the closing characters.
-        bool first = true, closed = false;
-        while (!closed && (scan.Token().Kind() == kind || scan.Token().Kind() == fh::pkCommentLineBreak)) {
-            const std::string piece = scan.Token().Text();
-            if (scan.Token().Kind() == kind)
-                closed = kind == fh::pkBraceComment
-                             ? piece.back() == '}'
-                             : piece.size() >= (first ? 4u : 2u) && piece.compare(piece.size() - 2, 2, "*)") == 0;
-            first = false;
+        // The pieces of one comment, until the scanner leaves it.
+        bool ambiguous = false, open = true;
+        while (open && (scan.Token().Kind() == kind || scan.Token().Kind() == fh::pkCommentLineBreak)) {
+            ambiguous = ambiguous || scan.Token().Ambiguous();
+            open = scan.InComment();
             scan.Next();
         }
-        if (!closed)
-            problems.push_back(file + ":" + std::to_string(line) +
-                               ": unterminated comment: kept, with the text after it");
+        if (ambiguous) {
+            problems.Messages.push_back(at + (kind == fh::pkParenStarComment ? "'(*'" : "'{'") +
+                                        " inside a comment: Free Pascal's fpc and objfpc modes read a nested comment, "
+                                        "Delphi and the other modes do not, and the mode is not known here (give --mode "
+                                        "or a {$mode} directive; an include file read before it must be found beside "
+                                        "the file); the file is left as it is");
+            problems.Ambiguous = true;
+        }
+        if (open && kind != fh::pkDirective) {
+            problems.Messages.push_back(at + "unterminated comment: kept, with the text after it");
+            problems.Failed = true;
+        }
     }
     return problems;
 }
@@ -149,6 +167,8 @@ int RunStrip(const Args& args) {
     if (scope == scGroup && !isGroup) throw UsageError{"--scope group needs a project group (.bpg)"};
     if (scope == scProject && !isGroup && !isProject)
         throw UsageError{"--scope project needs a project (.dpr, .dpk) or a project group (.bpg)"};
+    std::string mode = ModeOption(args);
+    if (rtl::SameText(mode, "default")) mode = "FPC";  // Free Pascal's default mode is its fpc mode
     if (scope == scFile && !fh::IsPascalSourceFile(path))
         throw UsageError{path + " is not an Object Pascal source (.pas, .dpr, .dpk, .inc, .pp)"};
     std::error_code error;
@@ -163,7 +183,7 @@ int RunStrip(const Args& args) {
         if (bytes.find('\0') != std::string::npos) throw UsageError{path + " is a binary file, not an Object Pascal source"};
     }
 
-    auto store = OpenStore(args);
+    auto store = OpenStore(args, TStoreUse::suSave);  // the striper keeps the dialog's choices
     vcl::TRecordingUIDriver ui;
     vcl::SetUIDriver(&ui);
     struct TRestoreDriver {
@@ -171,6 +191,10 @@ int RunStrip(const Args& args) {
     } restoreDriver;
     headless::THeadlessIDE ide(*store);
     ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    // What the add-in said as it started (settings it cannot use) is the user's to read.
+    for (const auto& record : ui.Records())
+        if (record.Kind == vcl::TRecordingUIDriver::TKind::ukMessageDlg)
+            std::cerr << "fernhold strip: " << ForTerminal(record.Caption + ": " + record.Text) << "\n";
     headless::TModuleServices& modules = ide.Modules();
     rtl::IPtr<headless::TModule> opened;
     try {
@@ -181,32 +205,42 @@ int RunStrip(const Args& args) {
     if (!opened) throw UsageError{"Opening " + path + " was cancelled"};
     if (scope == scFile) modules.ShowModule(*opened);
 
-    // The files of the scope, for the report of bad input.
+    // The files of the scope, each once, for the report of what was not handled.
     std::vector<std::string> files;
+    auto addFile = [&](const std::string& file) {
+        for (const std::string& f : files)
+            if (rtl::SameText(f, file)) return;
+        files.push_back(file);
+    };
     auto addProject = [&](headless::TProject& project) {
         for (int i = 0; i < project.GetModuleCount(); ++i)
-            if (std::string f = rtl::Trim(project.GetModule(i)->GetFileName()); fh::IsPascalSourceFile(f))
-                files.push_back(f);
+            if (std::string f = rtl::Trim(project.GetModule(i)->GetFileName()); fh::IsPascalSourceFile(f)) addFile(f);
     };
     if (scope == scFile) {
-        files.push_back(opened->GetFileName());
+        addFile(opened->GetFileName());
     } else if (scope == scProject) {
         if (auto project = modules.ActiveProject()) addProject(*project);
     } else if (auto group = modules.ProjectGroup()) {
         for (const auto& project : group->Projects()) addProject(*project);
     }
 
-    // The dialog, as the user answers it: the scope's choice and the to-do box, then
-    // "Stripe" when the dialog allows it.
+    // The dialog, as the user answers it: the scope's choice, the to-do box and the
+    // syntax mode, then "Stripe" when the dialog allows it.
     const bool removeTodo = !args.Flag("keep-todo");
-    ui.AnswerModal([scope, removeTodo](vcl::TCustomForm& form) -> vcl::TModalResult {
+    ui.AnswerModal([scope, removeTodo, mode](vcl::TCustomForm& form) -> vcl::TModalResult {
         static const char* const radios[] = {"rbCurrFile", "rbAllProject", "rbAllGroup"};
         auto* radio = dynamic_cast<vcl::TRadioButton*>(form.FindComponent(radios[scope]));
         auto* todo = dynamic_cast<vcl::TCustomCheckBox*>(form.FindComponent("ckStripeTodo"));
+        auto* modes = dynamic_cast<vcl::TCustomComboBox*>(form.FindComponent("cbMode"));
         auto* stripe = dynamic_cast<vcl::TButton*>(form.FindComponent("btnStripe"));
-        if (!radio || !todo || !stripe || !radio->Enabled()) return vcl::mrCancel;
+        if (!radio || !todo || !modes || !stripe || !radio->Enabled()) return vcl::mrCancel;
         radio->SetChecked(true);
         todo->SetChecked(removeTodo);
+        if (mode.empty())
+            modes->SetItemIndex(0);
+        else
+            modes->SetText(mode);
+        if (modes->ItemIndex() < 0) return vcl::mrCancel;
         vcl::UpdateActions();  // the dialog's actions follow the choices, as at idle
         if (!stripe->Enabled()) return vcl::mrCancel;
         stripe->Click();
@@ -231,36 +265,59 @@ int RunStrip(const Args& args) {
                                                           : "all files in the project group") +
                          ")"};
 
-    int status = ExitOk;
+    // Every file of the scope: stripped whole (changed or not), or named on standard error
+    // and counted as failed; the others are still handled.
+    fh::TCommentNesting nesting = fh::cnUnknown;
+    if (!mode.empty()) fh::ModeCommentNesting(mode, nesting);
+    const bool write = args.Flag("write");
+    bool failures = false, ambiguities = false;
+    int changed = 0, unchanged = 0, failed = 0;
     for (const std::string& file : files) {
         std::string bytes;
         try {
             bytes = headless::ReadFileBytes(file);
         } catch (const rtl::Exception& e) {
-            // A unit that cannot be read is not opened, and so not stripped: said, and the
-            // run fails, so that nobody takes the project for stripped whole.
+            // A unit that cannot be read is not opened, and so not stripped.
             std::cerr << "fernhold strip: " << e.Message() << " (not stripped)\n";
-            status = ExitUsage;
+            failures = true;
+            ++failed;
             continue;
         }
-        for (const std::string& problem : SourceProblems(file, bytes)) {
-            std::cerr << "fernhold strip: " << problem << "\n";
-            status = ExitUsage;
+        const TSourceProblems problems = SourceProblems(file, bytes, nesting);
+        for (const std::string& message : problems.Messages) std::cerr << "fernhold strip: " << message << "\n";
+        failures = failures || problems.Failed;
+        ambiguities = ambiguities || problems.Ambiguous;
+        bool handled = !problems.Failed && !problems.Ambiguous;
+        headless::TModule* module = modules.Find(file);
+        headless::TSourceEditor* editor = module ? module->SourceEditor() : nullptr;
+        if (!editor) {
+            std::cerr << "fernhold strip: " << file << " was not opened (not stripped)\n";
+            failures = true;
+            ++failed;
+            continue;
         }
-    }
-    const bool write = args.Flag("write");
-    for (const auto& module : modules.Modules()) {
-        headless::TSourceEditor* editor = module->SourceEditor();
-        if (!editor || !editor->Modified()) continue;
-        const std::string file = editor->GetFileName();
-        if (write) {
-            modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
-            std::cout << "saved " << DiffName(file) << "\n";
-        } else {
-            std::cout << UnifiedDiff(DiffName(file), headless::ReadFileBytes(file), editor->Text());
+        const bool modified = editor->Modified();
+        if (modified && write) {
+            try {
+                modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
+                std::cout << "saved " << DiffName(file) << "\n";
+            } catch (const rtl::Exception& e) {
+                std::cerr << "fernhold strip: " << e.Message() << " (" << file << " not saved)\n";
+                failures = true;
+                handled = false;
+            }
+        } else if (modified) {
+            std::cout << UnifiedDiff(DiffName(file), bytes, editor->Text());
         }
+        if (!handled)
+            ++failed;
+        else if (modified)
+            ++changed;
+        else
+            ++unchanged;
     }
-    return status;
+    PrintSummary(std::cerr, "strip", "file", changed, unchanged, failed, write);
+    return failures ? ExitUsage : ambiguities ? ExitFindings : ExitOk;
 }
 
 }  // namespace
@@ -268,16 +325,28 @@ int RunStrip(const Args& args) {
 Command StripCommand() {
     return {"strip",
             "remove the comments from a unit, a project or a project group (a diff, or --write)",
-            "Usage: fernhold strip [--scope file|project|group] [--keep-todo] [--write]\n"
+            "Usage: fernhold strip [--scope file|project|group] [--keep-todo] [--mode MODE] [--write]\n"
             "                      [--registry PATH] [--addin LIBRARY] PATH\n"
             "\n"
             "Opens PATH in the headless IDE and runs the Comment Striper from the Fernhold menu,\n"
             "answering its dialog from the options: every comment goes, compiler directives\n"
-            "({$...} and (*$...*)) stay, and so do unclosed comments. Without --write it prints a\n"
+            "({$...} and (*$...*)) stay, and so do unclosed comments and, in a project source\n"
+            "(.dpr, .dpk), the form marker of each unit ({MainForm}). Without --write it prints a\n"
             "unified diff of what would change (patch -p1 applies it) and writes nothing; with\n"
             "--write the IDE saves the changed files. The choices are kept in the settings as\n"
-            "the dialog keeps them. Bad input (a binary file, an unterminated comment or string)\n"
-            "is reported on standard error with exit status 2; the rest is still stripped.\n"
+            "the dialog keeps them (the mode is not).\n"
+            "\n"
+            "Comments are read as the compiler reads them: Free Pascal's fpc and objfpc modes nest\n"
+            "them ({ a { b } c } is one comment), Delphi and the other modes do not. A file's\n"
+            "{$mode ...} and {$modeswitch nestedcomments} directives say which from where they\n"
+            "stand; --mode gives the mode files start in. A file whose reading depends on a mode\n"
+            "nobody named (a comment opener inside a comment) is left as it is, named with the\n"
+            "line, and the exit status is 1.\n"
+            "\n"
+            "Every file the run does not fully handle (unreadable, binary, an unterminated comment\n"
+            "or string, not saved) is named on standard error and the exit status is 2; the rest\n"
+            "is still stripped. A last line on standard error counts the files changed (or that\n"
+            "would change), unchanged and failed.\n"
             "\n"
             "  --scope file       the file PATH alone (the default for a unit); the dialog offers\n"
             "                     it for a unit or project source (.pas, .dpr) only: strip\n"
@@ -285,10 +354,13 @@ Command StripCommand() {
             "  --scope project    every Object Pascal source of the project (default for .dpr, .dpk)\n"
             "  --scope group      every project of the project group (the default for .bpg)\n"
             "  --keep-todo        keep to-do comments ({ TODO ... }, // todo ...)\n"
+            "  --mode MODE        the syntax mode files start in, as fpc -M names it: delphi,\n"
+            "                     delphiunicode, tp, fpc, objfpc, macpas, iso, extendedpascal\n"
+            "                     (default: none; the headless IDE builds with -Mdelphi)\n"
             "  --write            save the changed files\n"
             "  --registry PATH    settings store to use (default: the user's own)\n"
             "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
-            {"scope", "registry", "addin"},
+            {"scope", "mode", "registry", "addin"},
             {"keep-todo", "write"},
             RunStrip};
 }

@@ -63,8 +63,10 @@ std::string Quoted(const char* bytes, std::int32_t length) {
     return s + "\"";
 }
 
-void PrintTokens(const std::string& text, std::ostream& out) {
+void PrintTokens(const std::string& file, const std::string& text, fh::TCommentNesting nesting, std::ostream& out) {
     fh::TFHPasParser parser;
+    parser.SetCommentNesting(nesting);
+    parser.SetIncludeReader(fh::IncludeFilesBeside(file));
     parser.SetBuffer(text.c_str());
     char line[64];
     do {
@@ -74,14 +76,17 @@ void PrintTokens(const std::string& text, std::ostream& out) {
                       t.Start(), t.Length());
         out << line;
         if (t.Length() > 0 && t.Length() <= kMaxShownLength) out << "  " << Quoted(text.c_str() + t.Start(), t.Length());
+        if (t.Ambiguous()) out << "  (ambiguous)";
         out << '\n';
     } while (parser.Token().Kind() != fh::pkEndOfText);
 }
 
-void PrintSummary(const std::string& text, std::ostream& out) {
+void PrintCounts(const std::string& file, const std::string& text, fh::TCommentNesting nesting, std::ostream& out) {
     std::array<std::int64_t, fh::pkKindCount_> counts{};
     std::int64_t tokens = 0;
     fh::TFHPasParser parser;
+    parser.SetCommentNesting(nesting);
+    parser.SetIncludeReader(fh::IncludeFilesBeside(file));
     const auto started = std::chrono::steady_clock::now();
     parser.SetBuffer(text.c_str());
     do {
@@ -117,10 +122,12 @@ int RunTokens(const Args& args) {
     if (const void* nul = std::memchr(text.data(), 0, text.size()))
         std::cerr << "fernhold tokens: " << file << " holds a NUL byte at offset "
                   << static_cast<const char*>(nul) - text.data() << "; the text ends there\n";
+    fh::TCommentNesting nesting = fh::cnUnknown;
+    if (const std::string mode = ModeOption(args); !mode.empty()) fh::ModeCommentNesting(mode, nesting);
     if (args.Flag("summary"))
-        PrintSummary(text, std::cout);
+        PrintCounts(file, text, nesting, std::cout);
     else
-        PrintTokens(text, std::cout);
+        PrintTokens(file, text, nesting, std::cout);
     return ExitOk;
 }
 
@@ -129,7 +136,7 @@ int RunTokens(const Args& args) {
 Command TokensCommand() {
     return {"tokens",
             "print the tokens of an Object Pascal file as the add-in's tokenizer sees them",
-            "Usage: fernhold tokens FILE [--summary]\n"
+            "Usage: fernhold tokens FILE [--mode MODE] [--summary]\n"
             "\n"
             "Cuts FILE into tokens with the add-in's Object Pascal tokenizer and prints one line\n"
             "per token: its kind, its line (from 1), its start offset and its length in bytes,\n"
@@ -138,12 +145,20 @@ Command TokensCommand() {
             "breaks and spaces are tokens too; the last token, pkEndOfText, stands on the end of\n"
             "the text. The text ends at the file's first NUL byte, if it holds one.\n"
             "\n"
-            "  --summary   print instead the number of tokens of each kind that occurs, and the\n"
-            "              tokenizer's throughput: bytes, tokens, milliseconds and MB/s\n"
-            "              (10^6 bytes per second)\n"
+            "Comments nest as the compiler's syntax mode says: --mode gives the mode the file\n"
+            "starts in (as fpc -M names it: delphi, tp, fpc, objfpc, macpas, ...), and the file's\n"
+            "{$mode} and {$modeswitch nestedcomments} directives change it where they stand, and\n"
+            "so may a file it includes before its {$mode} (read from beside FILE). A\n"
+            "comment piece that holds an opener of its own kind while no mode is known is marked\n"
+            "\"(ambiguous)\": Free Pascal's fpc and objfpc modes read a nested comment there.\n"
+            "\n"
+            "  --mode MODE   the syntax mode the file starts in (default: none, read flat)\n"
+            "  --summary     print instead the number of tokens of each kind that occurs, and\n"
+            "                the tokenizer's throughput: bytes, tokens, milliseconds and MB/s\n"
+            "                (10^6 bytes per second)\n"
             "\n"
             "Exit status 2 when FILE cannot be read.\n",
-            {},
+            {"mode"},
             {"summary"},
             RunTokens};
 }

@@ -3,6 +3,7 @@
 #include "framework/FHExperts.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
+#include "platform/Dialogs.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
 #include "platform/Registry.h"
@@ -26,6 +27,108 @@ std::string SettingsRootKey() {
     return IDEServices<ota::IOTAServices>()->GetBaseRegistryKey() + "\\Fernhold\\";
 }
 
+// ---- reading settings -----------------------------------------------------------------
+
+namespace {
+
+TSettingProblems* CollectingProblems = nullptr;
+
+std::string ProblemsText(const std::vector<std::string>& lines) {
+    std::string root = SettingsRootKey();
+    if (!root.empty() && root.back() == '\\') root.pop_back();
+    std::string text = "Fernhold cannot use these settings (below HKEY_CURRENT_USER\\" + root + "):";
+    for (const std::string& line : lines) text += "\n  " + line;
+    return text;
+}
+
+void ShowProblems(const std::vector<std::string>& lines) {
+    vcl::MessageDlg(ProblemsText(lines), vcl::TMsgDlgType::mtWarning, vcl::mbOK, 0);
+}
+
+// The stored value as the registry accessor hands it out; nothing when it is absent.
+std::optional<vcl::TRegValue> StoredValue(vcl::TRegistry& registry, const std::string& name) {
+    switch (registry.GetDataType(name)) {
+        case vcl::rdUnknown: return std::nullopt;
+        case vcl::rdString: return vcl::TRegValue::String(registry.ReadString(name));
+        case vcl::rdExpandString: return vcl::TRegValue::ExpandString(registry.ReadString(name));
+        case vcl::rdInteger: return vcl::TRegValue::Integer(static_cast<uint32_t>(registry.ReadInteger(name)));
+        case vcl::rdBinary: return vcl::TRegValue::Binary("");          // its type is what counts
+        case vcl::rdMultiString: return vcl::TRegValue::MultiString({});  // likewise
+    }
+    return std::nullopt;
+}
+
+std::string DefaultShown(const TSettingDef& def) {
+    TSettingValue value = ReadSettingValue(def, std::nullopt);
+    std::string text = SettingText(def, value);
+    return def.Kind == TSettingKind::skString ? (text.empty() ? "(empty)" : "'" + text + "'") : text;
+}
+
+}  // namespace
+
+TSettingProblems::TSettingProblems() : previous_(CollectingProblems) { CollectingProblems = this; }
+
+TSettingProblems::~TSettingProblems() { CollectingProblems = previous_; }
+
+void TSettingProblems::Show() {
+    std::vector<std::string> lines = std::move(lines_);
+    lines_.clear();
+    if (!lines.empty()) ShowProblems(lines);
+}
+
+void ReportSettingProblem(const std::string& line) {
+    if (CollectingProblems)
+        CollectingProblems->lines_.push_back(line);
+    else
+        ShowProblems({line});
+}
+
+TSettingsReader::TSettingsReader(std::string section)
+    : section_(std::move(section)), registry_(std::make_unique<vcl::TRegistry>()) {
+    std::string key = SettingsRootKey();
+    key.insert(0, 1, '\\');  // from the hive
+    open_ = registry_->OpenKeyReadOnly(key + section_);
+}
+
+TSettingsReader::~TSettingsReader() = default;
+
+TSettingValue TSettingsReader::Read(const TSettingDef& def, const std::string& name) {
+    TSettingValue value = ReadSettingValue(def, open_ ? StoredValue(*registry_, name) : std::nullopt, name);
+    if (value.State == TSettingValue::svUnusable)
+        ReportSettingProblem(section_ + "\\" + name + ": " + value.Problem + "; " +
+                             (def.Kind == TSettingKind::skPrefix ? "the entry is left out"
+                                                                  : "the default " + DefaultShown(def) + " is used"));
+    return value;
+}
+
+bool TSettingsReader::Bool(const TSettingDef& def) {
+    FH_ASSERT(def.Kind == TSettingKind::skBoolean, "not a boolean setting");
+    return Read(def, std::string(def.Name)).Number != 0;
+}
+
+int32_t TSettingsReader::Integer(const TSettingDef& def) {
+    FH_ASSERT(def.Kind == TSettingKind::skInteger || def.Kind == TSettingKind::skShortCut, "not an integer setting");
+    return Read(def, std::string(def.Name)).Number;
+}
+
+std::string TSettingsReader::String(const TSettingDef& def) {
+    FH_ASSERT(def.Kind == TSettingKind::skString, "not a string setting");
+    return Read(def, std::string(def.Name)).Text;
+}
+
+std::vector<std::pair<std::string, std::string>> TSettingsReader::Entries(const TSettingDef& entry) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    if (!open_) return entries;
+    rtl::TStringList names;
+    registry_->GetValueNames(&names);
+    for (int i = 0; i < names.Count(); ++i) {
+        const std::string name = names.Strings(i);
+        TSettingValue value = Read(entry, name);
+        if (value.State == TSettingValue::svStored) entries.emplace_back(name, value.Text);
+    }
+    return entries;
+}
+
 rtl::TComponent* FindAppBuilder() {
     rtl::TComponent* main = vcl::Application ? vcl::Application->FindComponent("AppBuilder") : nullptr;
     if (!main) throw rtl::Exception("Can not Find AppBuilder Class");
@@ -38,14 +141,11 @@ TCustomFHBaseExpert::TCustomFHBaseExpert() : FActive(true) {}
 
 void TCustomFHBaseExpert::SetActive(bool value) { FActive = value; }
 
-void TCustomFHBaseExpert::LoadSettings() {
-    vcl::TRegIniFile ini(SettingsRootKey());
-    SetActive(ini.ReadBool(GetSectionName(), "Active", true));
-}
+void TCustomFHBaseExpert::LoadSettings() { SetActive(TSettingsReader(GetSectionName()).Bool(ActiveSetting)); }
 
 void TCustomFHBaseExpert::SaveSettings() {
     vcl::TRegIniFile ini(SettingsRootKey());
-    ini.WriteBool(GetSectionName(), "Active", FActive);
+    ini.WriteBool(GetSectionName(), std::string(ActiveSetting.Name), FActive);
 }
 
 bool TCustomFHBaseExpert::GetInterface(const TGUID& iid, void** obj) {
@@ -96,17 +196,17 @@ void TCustomFHExpert::SetActive(bool value) {
 
 void TCustomFHExpert::LoadSettings() {
     TCustomFHBaseExpert::LoadSettings();
-    vcl::TRegIniFile ini(SettingsRootKey());
     // Stored as the unsigned 16-bit code it is (Alt+A is 32833); a value written as a
-    // signed 16-bit number by an older build maps to the same code.
-    auto code = static_cast<vcl::TShortCut>(ini.ReadInteger(GetSectionName(), "ShortCut", 0));
+    // signed 16-bit number by an older build reads as the same code.
+    auto code = static_cast<vcl::TShortCut>(TSettingsReader(GetSectionName()).Integer(ShortCutSetting));
     if (FAction) FAction->SetShortCut(code);
 }
 
 void TCustomFHExpert::SaveSettings() {
     TCustomFHBaseExpert::SaveSettings();
     vcl::TRegIniFile ini(SettingsRootKey());
-    ini.WriteInteger(GetSectionName(), "ShortCut", FAction ? static_cast<int>(FAction->ShortCut()) : 0);
+    ini.WriteInteger(GetSectionName(), std::string(ShortCutSetting.Name),
+                     FAction ? static_cast<int>(FAction->ShortCut()) : 0);
 }
 
 bool TCustomFHExpert::GetIcon(std::unique_ptr<vcl::TIcon>& icon) {

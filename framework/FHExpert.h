@@ -4,13 +4,17 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "framework/FHSettings.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/Classes.h"
 #include "platform/System.h"
 
 namespace vcl {
 class TAction;
+class TRegistry;
 class TIcon;
 class TCustomForm;
 }  // namespace vcl
@@ -59,6 +63,53 @@ struct IFHEConfigIntf : virtual IInterface {
 
 // The registry root of the add-in's settings: the IDE's base key + "\Fernhold\".
 std::string SettingsRootKey();
+
+// Reads one section of the settings (below SettingsRootKey()) as the add-in uses them,
+// writing nothing, so that a store that cannot be written still loads. A value that is
+// absent gives its default; a value the add-in cannot use (another type, no number, out
+// of range, no prefix) gives its default too and is reported, section and value named.
+class TSettingsReader {
+public:
+    explicit TSettingsReader(std::string section);
+    ~TSettingsReader();
+    TSettingsReader(const TSettingsReader&) = delete;
+    TSettingsReader& operator=(const TSettingsReader&) = delete;
+
+    bool Bool(const TSettingDef& def);
+    int32_t Integer(const TSettingDef& def);  // integers and shortcut codes
+    std::string String(const TSettingDef& def);
+    // The entries of a table section in the store's order (value name, data); an entry
+    // the add-in cannot use is left out and reported.
+    std::vector<std::pair<std::string, std::string>> Entries(const TSettingDef& entry);
+
+private:
+    TSettingValue Read(const TSettingDef& def, const std::string& name);
+
+    std::string section_;
+    std::unique_ptr<vcl::TRegistry> registry_;
+    bool open_ = false;
+};
+
+// Tells the user about a stored setting that cannot be used, through the host's UI
+// driver as a warning; while a TSettingProblems exists, the lines wait for it instead.
+void ReportSettingProblem(const std::string& line);
+
+// Collects the setting problems reported while it exists (the wizard's loads of every
+// expert), so that they are shown as one warning.
+class TSettingProblems {
+public:
+    TSettingProblems();
+    ~TSettingProblems();
+    TSettingProblems(const TSettingProblems&) = delete;
+    TSettingProblems& operator=(const TSettingProblems&) = delete;
+    // Shows the lines collected so far (nothing when there are none) and forgets them.
+    void Show();
+
+private:
+    friend void ReportSettingProblem(const std::string& line);
+    std::vector<std::string> lines_;
+    TSettingProblems* previous_;
+};
 
 // The base of every expert: the "Active" switch and its persistence.
 class TCustomFHBaseExpert : public ota::TNotifierObject, public virtual IFHEWizard {

@@ -276,6 +276,9 @@ TFHExperts::TFHExperts() {
     // Kept open for the life of the process; other instances can see that one runs.
     if (!ExpertsMutex) ExpertsMutex = win::CreateMutex("FHExperts.For.Borland.IDE", false);
     FManager = IPtr<TFHActionManager>(new TFHActionManager());
+    // A stored value an expert cannot use leaves that setting at its default and the
+    // other settings and experts load; the user hears of all such values at once.
+    TSettingProblems problems;
     for (int i = 0; i < FHExpertList->Count(); ++i) {
         IPtr<IInterface> entry = FHExpertList->Items(i);
         IPtr<IFHEWizard> wizard;
@@ -287,6 +290,7 @@ TFHExperts::TFHExperts() {
         IPtr<IFHEWizard> wizard;
         if (rtl::Supports(FHEnhExpertList->Items(i), wizard)) wizard->LoadSettings();
     }
+    problems.Show();
     GlobalExperts = this;
 }
 

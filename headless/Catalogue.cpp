@@ -62,6 +62,8 @@ TComponentCatalogue::TComponentCatalogue() {
                              "TProgressBar", "TLabel", "TPageControl", "TToolBar", "TImage"})
         if (const rtl::TClassInfo* c = rtl::GetClass(name)) Harvest(*c);
     Harvest(vcl::TCustomControl::StaticClass());
+    for (const rtl::TClassInfo* c : {&vcl::TBitmap::StaticClass(), &vcl::TBrush::StaticClass(), &vcl::TPen::StaticClass()})
+        Harvest(*c);
 }
 
 TComponentCatalogue::~TComponentCatalogue() {
@@ -134,6 +136,8 @@ const rtl::TClassInfo& TComponentCatalogue::DynamicParent(const rtl::TClassInfo&
     rtl::TDynamicClass& copy = Make(parent.Name, base, false);
     for (const rtl::TPropInfo& p : rtl::GetTypeData(parent)->Properties)
         copy.AddProperty(p.Name, p.Type, p.Default.value_or(0));
+    for (const rtl::TPropInfo& p : rtl::GetTypeData(parent)->Declared)
+        copy.AddProperty(p.Name, p.Type, p.Default.value_or(0), true);
     copies_[&parent] = &copy.ClassInfo();
     return copy.ClassInfo();
 }
@@ -159,28 +163,50 @@ void TComponentCatalogue::Load(std::string_view text, const std::string& source)
             if (indented) {
                 if (skipping) continue;
                 if (!current) fail("property outside a class");
+                // The default after "=" (words from `from` on) of a property of that type.
+                auto parseDefault = [&](const rtl::TTypeInfo& type, size_t from) {
+                    std::string v;
+                    for (size_t i = from; i < w.size(); ++i) v += w[i];
+                    int64_t def = 0;
+                    switch (type.Kind) {
+                        case rtl::tkEnumeration:
+                            def = rtl::GetEnumValue(type, v);
+                            if (def < 0) fail("unknown value " + v + " of " + type.Name);
+                            break;
+                        case rtl::tkSet: def = rtl::StringToSet(type, v); break;
+                        case rtl::tkInteger:
+                        case rtl::tkChar:
+                            if (!rtl::IdentToInt(type, v, def)) def = rtl::StrToInt(v);
+                            break;
+                        default: fail("no default for a property of type " + type.Name);
+                    }
+                    return def;
+                };
+                auto inherited = [&](const std::string& name) {
+                    const rtl::TPropInfo* p = IsIdent(name) ? current->Inherited(name) : nullptr;
+                    if (!p) fail("no inherited property " + name);
+                    return p;
+                };
+                if (w[0] == "publish") {
+                    if (w.size() < 2) fail("property names expected");
+                    for (size_t i = 1; i < w.size(); ++i) {
+                        inherited(w[i]);
+                        current->Republish(w[i]);
+                    }
+                    continue;
+                }
+                if (w.size() >= 3 && w[1] == "=") {
+                    current->Republish(w[0], parseDefault(inherited(w[0])->PropType(), 2));
+                    continue;
+                }
                 if (w.size() < 2 || !IsIdent(w[0])) fail("property expected");
                 auto type = Type(w[1]);
                 if (!type) fail("unknown type " + w[1]);
                 int64_t def = 0;
-                if (w.size() >= 4 && w[2] == "=") {
-                    std::string v;
-                    for (size_t i = 3; i < w.size(); ++i) v += w[i];
-                    switch (type->Kind) {
-                        case rtl::tkEnumeration:
-                            def = rtl::GetEnumValue(*type, v);
-                            if (def < 0) fail("unknown value " + v + " of " + type->Name);
-                            break;
-                        case rtl::tkSet: def = rtl::StringToSet(*type, v); break;
-                        case rtl::tkInteger:
-                        case rtl::tkChar:
-                            if (!rtl::IdentToInt(*type, v, def)) def = rtl::StrToInt(v);
-                            break;
-                        default: fail("no default for a property of type " + type->Name);
-                    }
-                } else if (w.size() != 2) {
+                if (w.size() >= 4 && w[2] == "=")
+                    def = parseDefault(*type, 3);
+                else if (w.size() != 2)
                     fail("'= default' expected");
-                }
                 current->AddProperty(w[0], type, def);
             } else if (w[0] == "enum" && w.size() >= 3) {
                 auto t = std::make_shared<rtl::TTypeInfo>();
@@ -230,6 +256,16 @@ void TComponentCatalogue::Load(std::string_view text, const std::string& source)
 
 // ---- classes from a user's design ------------------------------------------------------
 
+TDesignClasses::TDesignClasses() = default;
+TDesignClasses::TDesignClasses(TDesignClasses&&) noexcept = default;
+TDesignClasses& TDesignClasses::operator=(TDesignClasses&&) noexcept = default;
+TDesignClasses::~TDesignClasses() = default;
+
+const rtl::TClassInfo* TDesignClasses::Find(const rtl::TDfmObject& obj) const {
+    auto c = byObject_.find(&obj);
+    return c == byObject_.end() ? nullptr : c->second;
+}
+
 namespace {
 void CollectNames(const rtl::TDfmObject& o, std::vector<std::string>& names) {
     names.push_back(Key(o.Name));
@@ -237,7 +273,8 @@ void CollectNames(const rtl::TDfmObject& o, std::vector<std::string>& names) {
 }
 }  // namespace
 
-void TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design) {
+TDesignClasses TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design) const {
+    TDesignClasses made;
     std::vector<std::string> names;
     CollectNames(design, names);
     std::vector<const rtl::TDfmObject*> todo;
@@ -245,19 +282,18 @@ void TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design) {
     while (!todo.empty()) {
         const rtl::TDfmObject* o = todo.back();
         todo.pop_back();
-        if (o->Kind != rtl::okInherited) InferClass(*o, names);
+        if (o->Kind != rtl::okInherited && !Find(o->ClassName) && IsIdent(o->ClassName)) {
+            made.classes_.push_back(InferClass(*o, names));
+            made.byObject_[o] = &made.classes_.back()->ClassInfo();
+        }
         for (const auto& c : o->Children) todo.push_back(&c);
     }
+    return made;
 }
 
-void TComponentCatalogue::InferClass(const rtl::TDfmObject& obj, const std::vector<std::string>& names) {
-    rtl::TDynamicClass* cls = nullptr;
-    if (auto i = inferred_.find(Key(obj.ClassName)); i != inferred_.end())
-        cls = i->second;
-    else if (Find(obj.ClassName) || !IsIdent(obj.ClassName))
-        return;
-    else
-        cls = inferred_[Key(obj.ClassName)] = &Make(obj.ClassName, rtl::TComponent::StaticClass(), true);
+std::unique_ptr<rtl::TDynamicClass> TComponentCatalogue::InferClass(const rtl::TDfmObject& obj,
+                                                                     const std::vector<std::string>& names) const {
+    auto cls = std::make_unique<rtl::TDynamicClass>(obj.ClassName, rtl::TComponent::StaticClass());
     for (const rtl::TDfmProperty& p : obj.Properties) {
         if (!IsIdent(p.Name) || rtl::GetPropInfo(cls->ClassInfo(), p.Name)) continue;
         const rtl::TDfmValue& v = p.Val();
@@ -265,22 +301,25 @@ void TComponentCatalogue::InferClass(const rtl::TDfmObject& obj, const std::vect
         switch (v.Kind) {
             case rtl::TDfmValue::vkInteger: type = rtl::detail::Share(rtl::IntegerTypeInfo()); break;
             case rtl::TDfmValue::vkFloat: type = rtl::detail::Share(rtl::FloatTypeInfo()); break;
-            case rtl::TDfmValue::vkString: type = rtl::detail::Share(rtl::StringTypeInfo()); break;
+            case rtl::TDfmValue::vkString:
+            case rtl::TDfmValue::vkWideString:
+            case rtl::TDfmValue::vkUtf8String: type = rtl::detail::Share(rtl::StringTypeInfo()); break;
             case rtl::TDfmValue::vkSet: {
-                auto element = std::make_shared<rtl::TTypeInfo>();
-                element->Kind = rtl::tkEnumeration;
-                element->Name = "T" + p.Name + "Element";
-                element->EnumNames = v.Elements;
-                types_["#" + Key(obj.ClassName) + "." + Key(p.Name)] = element;  // keeps it alive
-                type = std::make_shared<rtl::TTypeInfo>(rtl::MakeSetType("T" + p.Name, *element));
+                // The set type keeps its element type alive.
+                auto both = std::make_shared<std::pair<rtl::TTypeInfo, rtl::TTypeInfo>>();
+                both->first.Kind = rtl::tkEnumeration;
+                both->first.Name = "T" + p.Name + "Element";
+                both->first.EnumNames = v.Elements;
+                both->second = rtl::MakeSetType("T" + p.Name, both->first);
+                type = std::shared_ptr<const rtl::TTypeInfo>(both, &both->second);
                 break;
             }
             case rtl::TDfmValue::vkIdent:
                 if (rtl::SameText(v.Text, "True") || rtl::SameText(v.Text, "False"))
                     type = rtl::detail::Share(rtl::BooleanTypeInfo());
                 else if (p.Name.size() > 2 && rtl::SameText(p.Name.substr(0, 2), "On"))
-                    type = types_["METHOD"];
-                else if (std::find(names.begin(), names.end(), Key(v.Text)) != names.end())
+                    type = types_.at("METHOD");
+                else if (rtl::SameText(v.Text, "nil") || std::find(names.begin(), names.end(), Key(v.Text)) != names.end())
                     type = Type("TComponent");
                 else {
                     auto e = std::make_shared<rtl::TTypeInfo>();
@@ -294,6 +333,7 @@ void TComponentCatalogue::InferClass(const rtl::TDfmObject& obj, const std::vect
         }
         cls->AddProperty(p.Name, type, 0);
     }
+    return cls;
 }
 
 }  // namespace headless

@@ -9,12 +9,16 @@
 // are right; the copy is not registered and native TButton stays what "TButton" creates.
 //
 // Classes a user's form file names that neither the catalogue nor the platform knows are
-// made from the design: their parent is TComponent, each plain property's kind is taken
-// from its value (an integer: Integer, a number: Double, a string: string, True/False:
-// Boolean, a set: a set of its elements, an identifier on "On..." : method, an identifier
-// naming a component of the form: an object reference, any other identifier: an
-// enumeration holding that name). Nested properties, lists, collections and binary data
-// stay in the design only.
+// made from the design, one class for each object of such a class, so that every value
+// is read by its own syntax (another form, or another object of the same form, may give
+// the same property a value of another shape): the class's parent is TComponent, each
+// plain property's kind is taken from the object's value (an integer: Integer, a number:
+// Double, a string: string, True/False: Boolean, a set: a set of its elements, an
+// identifier on "On..." : method, nil or an identifier naming a component of the form:
+// an object reference, any other identifier: an enumeration holding that name). Nested
+// properties, lists, collections and binary data stay in the design only. The classes
+// are the design's (TDesignClasses), not registered by name, and live as long as the
+// components made of them.
 #pragma once
 
 #include <map>
@@ -28,6 +32,25 @@
 #include "platform/TypInfo.h"
 
 namespace headless {
+
+// The classes made for one design's objects of unknown classes.
+class TDesignClasses {
+public:
+    TDesignClasses();
+    TDesignClasses(TDesignClasses&&) noexcept;
+    TDesignClasses& operator=(TDesignClasses&&) noexcept;
+    ~TDesignClasses();
+    // The class made for that object of the design, or nullptr.
+    const rtl::TClassInfo* Find(const rtl::TDfmObject& obj) const;
+    // Forgets which object had which class (the design may change after loading); the
+    // classes stay for the components made of them.
+    void ForgetObjects() { byObject_.clear(); }
+
+private:
+    friend class TComponentCatalogue;
+    std::vector<std::unique_ptr<rtl::TDynamicClass>> classes_;
+    std::map<const rtl::TDfmObject*, const rtl::TClassInfo*> byObject_;
+};
 
 class TComponentCatalogue {
 public:
@@ -53,15 +76,15 @@ public:
     // The packages with their palette classes, in catalogue order.
     std::vector<TInstalledPackage> Packages() const { return packages_; }
 
-    // Makes every class the design names known (see above) and registers the made ones.
-    void PrepareDesign(const rtl::TDfmObject& design);
+    // Makes the classes of the design's objects whose classes are unknown (see above).
+    TDesignClasses PrepareDesign(const rtl::TDfmObject& design) const;
 
 private:
     std::shared_ptr<const rtl::TTypeInfo> Type(std::string_view name) const;
     void Harvest(const rtl::TClassInfo& cls);
     const rtl::TClassInfo& DynamicParent(const rtl::TClassInfo& parent);
     rtl::TDynamicClass& Make(const std::string& name, const rtl::TClassInfo& parent, bool registered);
-    void InferClass(const rtl::TDfmObject& obj, const std::vector<std::string>& names);
+    std::unique_ptr<rtl::TDynamicClass> InferClass(const rtl::TDfmObject& obj, const std::vector<std::string>& names) const;
 
     std::vector<std::unique_ptr<rtl::TDynamicClass>> classes_;
     std::vector<const rtl::TClassInfo*> registered_;
@@ -69,7 +92,6 @@ private:
     std::map<std::string, std::shared_ptr<const rtl::TTypeInfo>> types_;  // upper-case name
     std::map<const rtl::TClassInfo*, const rtl::TClassInfo*> copies_;     // native -> dynamic copy
     std::map<std::string, std::string> packageOf_;
-    std::map<std::string, rtl::TDynamicClass*> inferred_;
     std::vector<TInstalledPackage> packages_;
 };
 

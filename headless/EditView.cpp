@@ -172,7 +172,7 @@ public:
     int32_t GetLastRow() override { return Editor().Buffer().LineCount(); }
     bool Move(int32_t row, int32_t col) override {
         if (row < 1 || row > GetLastRow()) return false;
-        view_->SetCursorPos({static_cast<int16_t>(std::clamp(col, 1, 32767)), row});
+        view_->SetCursorPos({ota::ClampColumn(std::max(col, 1)), row});
         return true;
     }
     bool MoveBOL() override {
@@ -182,7 +182,7 @@ public:
     bool MoveEOL() override {
         TEditBuffer& b = Editor().Buffer();
         int32_t row = GetRow();
-        view_->SetCursorPos({static_cast<int16_t>(b.LineEnd(row) - b.LineStart(row) + 1), row});
+        view_->SetCursorPos({ota::ClampColumn(b.LineEnd(row) - b.LineStart(row) + 1), row});
         return true;
     }
     void InsertText(const std::string& text) override { view_->InsertAtCursor(text); }
@@ -268,7 +268,7 @@ ota::TOTACharPos TEditView::PosToCharPos(ota::TOTABufferOffset pos) {
     if (!editor_) return {0, 0};
     int32_t line = 0, ch = 0;
     editor_->Buffer().PositionOf(pos, line, ch);
-    return {static_cast<int16_t>(ch), line};
+    return {ota::ClampColumn(ch), line};
 }
 
 int32_t TEditView::CursorOffset() { return CharPosToPos({static_cast<int16_t>(cursor_.Col - 1), cursor_.Line}); }
@@ -282,7 +282,7 @@ void TEditView::BookmarkGoto(int bookmarkID) {
     TTextMark& m = Bookmark(bookmarkID);
     if (!m.Set || !editor_) return;
     ota::TOTACharPos p = editor_->CharPosOf(m);
-    SetCursorPos({static_cast<int16_t>(p.CharIndex + 1), p.Line});
+    SetCursorPos({ota::ClampColumn(p.CharIndex + 1), p.Line});
 }
 
 void TEditView::BookmarkRecord(int bookmarkID) {
@@ -339,7 +339,7 @@ void TEditView::InsertAtCursor(const std::string& text) {
     int32_t end = at + static_cast<int32_t>(insert.size());
     int32_t line = 0, ch = 0;
     b.PositionOf(end, line, ch);
-    cursor_ = {static_cast<int16_t>(ch + 1), line};
+    cursor_ = {ota::ClampColumn(ch + 1), line};
     Scroll();
     if (e.Block().Visible && changes.front().RemoveCount > 0) {
         e.Block().Visible = false;
@@ -352,7 +352,7 @@ void TEditView::ClassNavigate(int reserved) {
     std::optional<int32_t> target = FindClassNavigationTarget(editor_->Text(), CursorOffset());
     if (!target) return;
     ota::TOTACharPos p = PosToCharPos(*target);
-    SetCursorPos({static_cast<int16_t>(p.CharIndex + 1), p.Line});
+    SetCursorPos({ota::ClampColumn(p.CharIndex + 1), p.Line});
 }
 
 void TEditView::ClosePage() {

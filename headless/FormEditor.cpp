@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "headless/Catalogue.h"
+#include "headless/FormClass.h"
 #include "headless/Modules.h"
 #include "headless/PascalScanner.h"
 #include "headless/ProjectFiles.h"
@@ -87,11 +88,164 @@ std::pair<rtl::TObject*, const rtl::TPropInfo*> Resolve(rtl::TObject* obj, std::
     return {obj, rtl::GetPropInfo(obj, path)};
 }
 
-rtl::TDfmObject* FindDesign(rtl::TDfmObject& obj, const std::string& name) {
-    if (rtl::SameText(obj.Name, name)) return &obj;
-    for (auto& c : obj.Children)
-        if (auto* f = FindDesign(c, name)) return f;
+// Whether the object owns the components nested in it, as a frame does: a frame placed
+// on the form ("inline"), or one that came with an ancestor (a frame placed on an
+// ancestor form, or nested in a frame's own design): written "inherited", of a class
+// neither the catalogue nor the platform declares (the user's frame class), holding only
+// objects of its ancestor (a frame's contents all come from the frame's own design).
+bool OwnsNested(const rtl::TDfmObject& o) {
+    if (o.Kind == rtl::okInline) return true;
+    if (o.Kind != rtl::okInherited || o.Children.empty() || TComponentCatalogue::Standard().Find(o.ClassName))
+        return false;
+    return std::all_of(o.Children.begin(), o.Children.end(),
+                       [](const rtl::TDfmObject& c) { return c.Kind == rtl::okInherited; });
+}
+
+// The object of that name (letter case ignored) that `owner` (the root, or an object
+// that owns what is nested in it) owns: nested in it at any depth, but not inside
+// another owner nested in it. Names are unique per owner only. `parent` gets the object
+// it is nested in.
+rtl::TDfmObject* FindOwned(rtl::TDfmObject& owner, std::string_view name, rtl::TDfmObject** parent = nullptr) {
+    for (rtl::TDfmObject& c : owner.Children) {
+        if (rtl::SameText(c.Name, name)) {
+            if (parent) *parent = &owner;
+            return &c;
+        }
+        if (!OwnsNested(c))
+            if (rtl::TDfmObject* found = FindOwned(c, name, parent)) return found;
+    }
     return nullptr;
+}
+
+// The objects `owner` owns, in file order (what is nested in each, too, but not what
+// another owner nested in it owns).
+void CollectOwned(rtl::TDfmObject& owner, std::vector<rtl::TDfmObject*>& out) {
+    for (rtl::TDfmObject& c : owner.Children) {
+        out.push_back(&c);
+        if (!OwnsNested(c)) CollectOwned(c, out);
+    }
+}
+
+// ---- references between components in the design -------------------------------------------
+//
+// A form file names the component a property refers to from the form's root, as the
+// class library's writer does: "Edit1" (a component of the form), "Frame11.Edit1" (a
+// component of a frame on the form, whose own components' references are written from
+// the form's root as well), "Form2.Edit1" (a component of another form), "Owner" (the
+// form). A value is taken for a reference by its form, whatever the live class
+// publishes: an identifier whose first part names a component of the form or a form. A
+// handler's name cannot be one (it is a method of the form class, whose members' names
+// are unique, and the components' names are its fields), so only an enumeration value
+// spelled like a component could be mistaken for one.
+
+using TFormLookup = std::function<rtl::TDfmObject*(std::string_view name)>;
+enum class TRefAction { Keep, Changed, Remove };
+// Gets the parts of a reference and, for each, the design object it names (null from
+// the first that names none); may change the parts (Changed) or drop the property.
+using TRefVisitor = std::function<TRefAction(std::vector<std::string>& parts, const std::vector<rtl::TDfmObject*>& named)>;
+
+// Whether a dot-separated part of `text` is one of `names` (most values are not
+// references to them: nothing is allocated for those).
+bool MentionsAny(std::string_view text, const std::vector<std::string>& names) {
+    for (size_t start = 0; start <= text.size();) {
+        size_t dot = std::min(text.find('.', start), text.size());
+        std::string_view part = text.substr(start, dot - start);
+        for (const std::string& n : names)
+            if (rtl::SameText(part, n)) return true;
+        start = dot + 1;
+    }
+    return false;
+}
+
+std::vector<std::string> SplitPath(std::string_view text) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= text.size();) {
+        size_t dot = std::min(text.find('.', start), text.size());
+        parts.emplace_back(text.substr(start, dot - start));
+        start = dot + 1;
+    }
+    return parts;
+}
+
+std::string JoinPath(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : ".") + p;
+    return text;
+}
+
+// Why the unit's form class (`cls`, as read from the source) has no field `name` (no
+// class: why there is none); empty when it has.
+std::string NoField(const std::optional<TFormClass>& cls, TSourceEditor& source, const std::string& className,
+                    const std::string& name) {
+    const std::string unit = rtl::ExtractFileName(source.GetFileName());
+    if (!cls) return unit + " declares no form class " + className + " that can be read";
+    if (!cls->FindField(name)) return unit + " declares no field " + name + " in " + className;
+    return {};
+}
+
+// What each part of a reference of the form `root` names.
+std::vector<rtl::TDfmObject*> ResolveReference(rtl::TDfmObject& root, const std::vector<std::string>& parts,
+                                               const TFormLookup& form) {
+    std::vector<rtl::TDfmObject*> named(parts.size(), nullptr);
+    rtl::TDfmObject* at = FindOwned(root, parts[0]);
+    bool owner = at && OwnsNested(*at);
+    if (!at) {
+        at = rtl::SameText(parts[0], "Owner") ? &root : form(parts[0]);
+        owner = true;
+    }
+    for (size_t k = 0; at; ++k) {
+        named[k] = at;
+        if (k + 1 == parts.size() || !owner) break;
+        rtl::TDfmObject* next = FindOwned(*at, parts[k + 1]);
+        if (next) {
+            owner = OwnsNested(*next);
+            at = next;
+        } else if (!rtl::SameText(parts[k + 1], "Owner")) {
+            at = nullptr;
+        }
+    }
+    return named;
+}
+
+// Visits the references among `props` (collection items' properties too) that mention
+// one of `names`; true when any changed or went.
+bool FollowIn(std::vector<rtl::TDfmProperty>& props, rtl::TDfmObject& root, const std::vector<std::string>& names,
+              const TFormLookup& form, const TRefVisitor& visit) {
+    bool changed = false;
+    for (size_t i = 0; i < props.size();) {
+        rtl::TDfmValue& v = props[i].Value;
+        if (v.Kind == rtl::TDfmValue::vkIdent && MentionsAny(v.Text, names)) {
+            std::vector<std::string> parts = SplitPath(v.Text);
+            switch (visit(parts, ResolveReference(root, parts, form))) {
+                case TRefAction::Remove:
+                    props.erase(props.begin() + static_cast<std::ptrdiff_t>(i));
+                    changed = true;
+                    continue;
+                case TRefAction::Changed:
+                    v.Text = JoinPath(parts);
+                    v.Spelling.clear();  // written anew, not as it was read
+                    changed = true;
+                    break;
+                case TRefAction::Keep: break;
+            }
+        } else if (v.Kind == rtl::TDfmValue::vkCollection) {
+            bool inner = false;
+            for (rtl::TDfmItem& item : v.Collection) inner = FollowIn(item.Properties, root, names, form, visit) || inner;
+            if (inner) {
+                v.Spelling.clear();  // the collection's spelling holds the old items
+                changed = true;
+            }
+        }
+        ++i;
+    }
+    return changed;
+}
+
+bool FollowInObject(rtl::TDfmObject& obj, rtl::TDfmObject& root, const std::vector<std::string>& names,
+                    const TFormLookup& form, const TRefVisitor& visit) {
+    bool changed = FollowIn(obj.Properties, root, names, form, visit);
+    for (rtl::TDfmObject& c : obj.Children) changed = FollowInObject(c, root, names, form, visit) || changed;
+    return changed;
 }
 
 // The design value of a property as its text gives it.
@@ -130,12 +284,13 @@ rtl::TDfmValue DesignValue(rtl::TObject* obj, const rtl::TPropInfo& p) {
 TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&module), fileName_(std::move(fileName)) {
     try {
         std::string bytes = ReadFileBytes(fileName_);
+        diskVersion_ = rtl::FileVersionOf(bytes);
         // Saved back in the form it was read: text, or binary with or without the resource
         // header the IDE writes.
         binary_ = rtl::IsBinaryForm(bytes);
         bareStream_ = binary_ && bytes.rfind("TPF0", 0) == 0;
         design_ = rtl::ParseFormFile(bytes, fileName_);
-        TComponentCatalogue::Standard().PrepareDesign(design_);
+        designClasses_ = TComponentCatalogue::Standard().PrepareDesign(design_);
         root_ = new vcl::TForm(nullptr);
         root_->SetDesigning(true);
         std::vector<TFixup> fixups;
@@ -143,14 +298,23 @@ TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&modul
         Apply(*root_, design_, fixups);
         for (const auto& child : design_.Children) Build(child, root_, fixups);
         for (const TFixup& f : fixups) {
-            rtl::TComponent* target =
-                rtl::SameText(f.Target, root_->Name()) ? root_ : root_->FindComponent(f.Target);
+            // Named from the root, part by part ("Edit1", "Frame11.Edit1", "Owner").
+            rtl::TComponent* target = root_;
+            for (const std::string& part : SplitPath(f.Target)) {
+                rtl::TComponent* next = target->FindComponent(part);
+                if (!next && !rtl::SameText(part, "Owner") && !(target == root_ && rtl::SameText(part, root_->Name())))
+                    target = nullptr;
+                else if (next)
+                    target = next;
+                if (!target) break;
+            }
             auto [holder, prop] = Resolve(f.Component, f.Property);
             if (target && prop) try {
                     rtl::SetObjectProp(holder, *prop, target);
                 } catch (const rtl::Exception&) {
                 }
         }
+        designClasses_.ForgetObjects();
         designer_ = rtl::IPtr<TFormDesigner>(new TFormDesigner(*this));
     } catch (const rtl::Exception& e) {
         loadError_ = e.Message();
@@ -173,7 +337,8 @@ void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std
                         rtl::TComponent* owner) {
     // A component an ancestor form introduces is made too: the add-in sees it and the
     // designer's names avoid its name, but it can be neither renamed nor deleted here.
-    const rtl::TClassInfo* cls = rtl::GetClass(obj.ClassName);
+    const rtl::TClassInfo* cls = designClasses_.Find(obj);
+    if (!cls) cls = rtl::GetClass(obj.ClassName);
     rtl::TComponent* component = nullptr;
     if (cls && !cls->InheritsFrom(&vcl::TCustomForm::StaticClass())) {
         rtl::TObject* made = rtl::CreateInstance(*cls, owner ? owner : root_);
@@ -192,9 +357,13 @@ void TFormEditor::Build(const rtl::TDfmObject& obj, rtl::TComponent* parent, std
         }
     }
     // An object the designer cannot make stays in the design; its children go on the form.
-    // The components of a frame placed on the form ("inline") are the frame's: it owns
-    // them, so they are not the form's components (the frame's own form file has them).
-    if (component && obj.Kind == rtl::okInline) owner = component;
+    // The components of a frame on the form are the frame's: it owns them, so they are
+    // not the form's components (the frame's own form file has them); those of a frame
+    // the designer cannot make stay in the design only.
+    if (OwnsNested(obj)) {
+        if (!component) return;
+        owner = component;
+    }
     for (const auto& child : obj.Children) Build(child, component ? component : parent, fixups, owner);
 }
 
@@ -261,7 +430,10 @@ std::string TFormEditor::TypeName(rtl::TComponent* component) const {
     return component ? component->ClassName() : std::string();
 }
 
-rtl::TDfmObject* TFormEditor::DesignOf(const std::string& name) { return FindDesign(design_, name); }
+rtl::TDfmObject* TFormEditor::DesignOf(rtl::TComponent* component) {
+    if (component == root_) return &design_;
+    return component && component->Owner() == root_ ? FindOwned(design_, component->Name()) : nullptr;
+}
 
 std::string TFormEditor::UniqueName(const std::string& baseName) const {
     for (int n = 1;; ++n) {
@@ -272,6 +444,7 @@ std::string TFormEditor::UniqueName(const std::string& baseName) const {
 
 void TFormEditor::DesignModified() {
     modified_ = true;
+    leadingParts_.reset();
     notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.Modified(); });
     if (module_) module_->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.Modified(); });
 }
@@ -294,8 +467,10 @@ rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::T
         throw rtl::Exception("Class " + className + " not found");
     if (parent && !OnForm(parent)) throw rtl::Exception("The parent is not on the form");
     rtl::TComponent* target = parent ? parent : root_;
-    rtl::TDfmObject* targetDesign = DesignOf(target->Name());
+    rtl::TDfmObject* targetDesign = DesignOf(target);
     if (!targetDesign) throw rtl::Exception("The parent is not on the form");
+    if (target != root_ && OwnsNested(*targetDesign))
+        throw rtl::Exception("Cannot drop a component on " + target->Name() + ": what a frame holds is the frame's");
     std::string base = cls->Name.size() > 1 && (cls->Name[0] == 'T' || cls->Name[0] == 't') ? cls->Name.substr(1) : cls->Name;
     auto* component = dynamic_cast<rtl::TComponent*>(rtl::CreateInstance(*cls, root_));
     if (!component) throw rtl::Exception("Class " + className + " is not a component");
@@ -318,7 +493,7 @@ rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::T
 }
 
 bool TFormEditor::FromAncestor(rtl::TComponent* component) {
-    const rtl::TDfmObject* obj = component == root_ ? nullptr : DesignOf(component->Name());
+    const rtl::TDfmObject* obj = component == root_ ? nullptr : DesignOf(component);
     return obj && obj->Kind == rtl::okInherited;
 }
 
@@ -326,24 +501,26 @@ void TFormEditor::DeleteComponent(rtl::TComponent* component) {
     if (!OnForm(component) || component == root_) throw rtl::Exception("The component is not on the form");
     if (FromAncestor(component))
         throw rtl::EComponentError("Cannot delete " + component->Name() + ": it is introduced by an ancestor form");
-    // The design object and everything nested in it go, innermost first.
-    std::vector<std::string> names;
-    std::function<void(const rtl::TDfmObject&)> collect = [&](const rtl::TDfmObject& o) {
-        for (const auto& c : o.Children) collect(c);
-        names.push_back(o.Name);
+    // The design object goes with everything nested in it; what refers to any of them is
+    // cleared, in every open form, as the IDE's designer clears the references to a
+    // component that goes (a cleared reference is not written: the property goes).
+    rtl::TDfmObject* parent = nullptr;
+    rtl::TDfmObject* obj = FindOwned(design_, component->Name(), &parent);
+    std::vector<const rtl::TDfmObject*> gone;
+    std::vector<std::string> names;  // the form's own components among them, innermost first
+    std::function<void(const rtl::TDfmObject&, bool)> collect = [&](const rtl::TDfmObject& o, bool own) {
+        for (const auto& c : o.Children) collect(c, own && !OwnsNested(o));
+        gone.push_back(&o);
+        if (own) names.push_back(o.Name);
     };
-    std::function<bool(rtl::TDfmObject&)> cut = [&](rtl::TDfmObject& parent) {
-        for (auto it = parent.Children.begin(); it != parent.Children.end(); ++it) {
-            if (rtl::SameText(it->Name, component->Name())) {
-                collect(*it);
-                parent.Children.erase(it);
-                return true;
-            }
-            if (cut(*it)) return true;
-        }
-        return false;
-    };
-    if (!cut(design_)) names.push_back(component->Name());
+    std::vector<TFormEditor*> others;
+    if (obj) {
+        collect(*obj, true);
+        others = FollowReferences(gone, {});
+        parent->Children.erase(parent->Children.begin() + (obj - parent->Children.data()));
+    } else {
+        names.push_back(component->Name());
+    }
     RemoveFields(names);
     for (const std::string& name : names) {
         rtl::TComponent* c = root_->FindComponent(name);
@@ -353,6 +530,7 @@ void TFormEditor::DeleteComponent(rtl::TComponent* component) {
         delete c;
     }
     DesignModified();
+    for (TFormEditor* f : others) f->DesignModified();
 }
 
 void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string& newName) {
@@ -364,117 +542,113 @@ void TFormEditor::RenameComponent(rtl::TComponent* component, const std::string&
     if (!rtl::IsValidIdent(newName)) throw rtl::EComponentError("'" + newName + "' is not a valid component name");
     rtl::TComponent* other = rtl::SameText(newName, root_->Name()) ? root_ : root_->FindComponent(newName);
     if (other && other != component) throw rtl::EComponentError("A component named " + newName + " already exists");
+    if (component == root_)
+        for (TFormEditor* f : OpenForms())
+            if (f != this && rtl::SameText(f->design_.Name, newName))
+                throw rtl::EComponentError("A form named " + newName + " already exists");
+    // The unit's field follows the name; where the field cannot be found, neither the
+    // form nor the unit changes (they would no longer agree).
+    TSourceEditor* source = component == root_ ? nullptr : Source();
+    std::optional<TFormClass> cls;
+    if (source && !source->Closed()) {
+        cls = FindFormClass(source->Text(), design_.ClassName, source->GetFileName());
+        if (std::string why = NoField(cls, *source, design_.ClassName, oldName); !why.empty())
+            throw rtl::EComponentError("Cannot rename " + oldName + ": " + why);
+    }
+    rtl::TDfmObject* obj = DesignOf(component);
     component->SetName(newName);
-    if (rtl::TDfmObject* obj = DesignOf(oldName)) obj->Name = newName;
-    // References to the component in the design follow its name.
-    std::function<void(rtl::TDfmObject&)> follow = [&](rtl::TDfmObject& o) {
-        for (rtl::TDfmProperty& p : o.Properties) {
-            if (p.Val().Kind != rtl::TDfmValue::vkIdent || !rtl::SameText(p.Val().Text, oldName)) continue;
-            rtl::TComponent* holder = rtl::SameText(o.Name, root_->Name()) ? root_ : root_->FindComponent(o.Name);
-            if (!holder) continue;
-            auto [h, prop] = Resolve(holder, p.Name);
-            if (prop && prop->Kind() == rtl::tkClass) p.Value.Text = newName;
-        }
-        for (auto& c : o.Children) follow(c);
-    };
-    follow(design_);
-    if (component != root_) RenameField(oldName, newName);
+    std::vector<TFormEditor*> others;
+    if (obj) {
+        others = FollowReferences({obj}, newName);
+        obj->Name = newName;
+    }
+    if (cls) {  // one undo step
+        const TPasToken& field = cls->Tokens[*cls->FindField(oldName)];
+        source->ApplyStep({{field.Offset, field.Length, newName}});
+    }
     Renamed(component, oldName, newName);
     DesignModified();
+    for (TFormEditor* f : others) f->DesignModified();
+}
+
+std::vector<TFormEditor*> TFormEditor::OpenForms() {
+    std::vector<TFormEditor*> forms{this};
+    if (module_)
+        for (const auto& m : module_->Services().Modules())
+            if (auto* f = dynamic_cast<TFormEditor*>(m->FormEditor().get()); f && f != this && f->root_)
+                forms.push_back(f);
+    return forms;
+}
+
+std::vector<TFormEditor*> TFormEditor::FollowReferences(const std::vector<const rtl::TDfmObject*>& targets,
+                                                        const std::string& newName) {
+    std::vector<std::string> names;
+    for (const rtl::TDfmObject* t : targets) names.push_back(t->Name);
+    const std::vector<TFormEditor*> forms = OpenForms();
+    TFormLookup form = [&](std::string_view name) -> rtl::TDfmObject* {
+        for (TFormEditor* f : forms)
+            if (rtl::SameText(f->design_.Name, name)) return &f->design_;
+        return nullptr;
+    };
+    TRefVisitor visit = [&](std::vector<std::string>& parts, const std::vector<rtl::TDfmObject*>& named) {
+        for (size_t k = 0; k < parts.size(); ++k) {
+            if (!named[k] || std::find(targets.begin(), targets.end(), named[k]) == targets.end() ||
+                !rtl::SameText(parts[k], named[k]->Name))
+                continue;  // not a target, or one named "Owner"
+            if (newName.empty()) return TRefAction::Remove;
+            parts[k] = newName;
+            return TRefAction::Changed;
+        }
+        return TRefAction::Keep;
+    };
+    std::vector<TFormEditor*> changed;
+    for (TFormEditor* f : forms) {
+        // Another form can name this one's components only through this form's name.
+        if (f != this && !f->LeadingParts().count(rtl::UpperCase(design_.Name))) continue;
+        if (FollowInObject(f->design_, f->design_, names, form, visit) && f != this) changed.push_back(f);
+    }
+    return changed;
+}
+
+const std::set<std::string>& TFormEditor::LeadingParts() {
+    if (!leadingParts_) {
+        leadingParts_.emplace();
+        std::function<void(const std::vector<rtl::TDfmProperty>&)> add = [&](const std::vector<rtl::TDfmProperty>& props) {
+            for (const rtl::TDfmProperty& p : props) {
+                const rtl::TDfmValue& v = p.Val();
+                if (v.Kind == rtl::TDfmValue::vkIdent)
+                    leadingParts_->insert(rtl::UpperCase(v.Text.substr(0, v.Text.find('.'))));
+                else if (v.Kind == rtl::TDfmValue::vkCollection)
+                    for (const rtl::TDfmItem& item : v.Collection) add(item.Properties);
+            }
+        };
+        std::function<void(const rtl::TDfmObject&)> walk = [&](const rtl::TDfmObject& o) {
+            add(o.Properties);
+            for (const rtl::TDfmObject& c : o.Children) walk(c);
+        };
+        walk(design_);
+    }
+    return *leadingParts_;
+}
+
+std::vector<std::string> TFormEditor::UnitDisagreements() {
+    TSourceEditor* source = Source();
+    if (!root_ || !source || source->Closed()) return {};
+    const std::string unit = rtl::ExtractFileName(source->GetFileName());
+    std::optional<TFormClass> cls = FindFormClass(source->Text(), design_.ClassName, source->GetFileName());
+    if (!cls) return {NoField(cls, *source, design_.ClassName, {})};
+    std::vector<rtl::TDfmObject*> owned;
+    CollectOwned(design_, owned);
+    std::vector<std::string> found;
+    for (const rtl::TDfmObject* o : owned)
+        if (o->Kind != rtl::okInherited && !o->Name.empty() && !cls->FindField(o->Name))
+            found.push_back(o->Name + " has no field in " + design_.ClassName + " (" + unit + ")");
+    return found;
 }
 
 // ---- the form class in the unit's source -----------------------------------------------------
 
 namespace {
-
-// One declaration of the form class's first section: "Button1: TButton;" or a list
-// "Button1, Button2: TButton;".
-struct TFieldDecl {
-    std::vector<size_t> Names;  // token indexes of its names
-    size_t Semicolon = 0;       // token index of its closing ';'
-};
-
-// The form class as the designer edits it: the class declaration in the unit's interface
-// named like the root's type ("TMainForm = class(TForm)") and the fields of its first
-// (published, unlabelled) section, which ends at the first routine, property, section
-// keyword or the class's end (the token Stop).
-struct TFormClass {
-    std::vector<TPasToken> Tokens;
-    size_t Head = 0;  // the class's name
-    std::vector<TFieldDecl> Fields;
-    size_t Stop = 0;
-};
-
-bool EndsFields(const TPasToken& t) {
-    static const char* const words[] = {"end",       "private",   "protected",   "public",     "published",
-                                        "automated", "strict",    "procedure",   "function",   "constructor",
-                                        "destructor", "property", "class",       "var",        "const",
-                                        "type"};
-    if (t.Type != TPasTokenType::ptWord) return true;
-    for (const char* w : words)
-        if (t.IsWord(w)) return true;
-    return false;
-}
-
-// The fields from token `j` on (right after the class's heritage); false when the
-// declarations do not read as fields up to a member or the end.
-bool ReadFields(TFormClass& cls, size_t j) {
-    const std::vector<TPasToken>& t = cls.Tokens;
-    for (;;) {
-        if (t[j].Type == TPasTokenType::ptEnd) return false;
-        if (EndsFields(t[j])) {
-            cls.Stop = j;
-            return true;
-        }
-        TFieldDecl decl;
-        for (;;) {
-            if (t[j].Type != TPasTokenType::ptWord) return false;
-            decl.Names.push_back(j++);
-            if (t[j].IsSymbol(":")) break;
-            if (!t[j].IsSymbol(",")) return false;
-            ++j;
-        }
-        int depth = 0;  // the type up to its ';' ("array[0..1] of TButton", "procedure(X: T) of object")
-        for (++j;; ++j) {
-            if (t[j].Type == TPasTokenType::ptEnd) return false;
-            if (t[j].IsSymbol("(") || t[j].IsSymbol("[")) ++depth;
-            if (t[j].IsSymbol(")") || t[j].IsSymbol("]")) --depth;
-            if (depth <= 0 && t[j].IsSymbol(";")) break;
-        }
-        decl.Semicolon = j++;
-        cls.Fields.push_back(std::move(decl));
-    }
-}
-
-// The form class of `text`; nothing when the unit declares none (or the scanner cannot
-// read the text).
-std::optional<TFormClass> FindFormClass(const std::string& text, const std::string& className,
-                                        const std::string& fileName) {
-    TFormClass cls;
-    try {
-        cls.Tokens = ScanPascal(text, fileName, "implementation");  // the form class is in the interface
-    } catch (const rtl::Exception&) {
-        return std::nullopt;
-    }
-    const std::vector<TPasToken>& t = cls.Tokens;
-    size_t from = 0;
-    if (t[0].IsWord("unit"))
-        while (t[from].Type != TPasTokenType::ptEnd && !t[from].IsWord("interface")) ++from;
-    for (size_t i = from; i + 3 < t.size() && !t[i].IsWord("implementation"); ++i) {
-        if (!t[i].IsWord(className) || !t[i + 1].IsSymbol("=") || !t[i + 2].IsWord("class")) continue;
-        size_t j = i + 3;
-        if (t[j].IsSymbol("(")) {
-            while (t[j].Type != TPasTokenType::ptEnd && !t[j].IsSymbol(")")) ++j;
-            if (t[j].Type == TPasTokenType::ptEnd) return std::nullopt;
-            ++j;
-        }
-        if (t[j].IsSymbol(";") || t[j].IsWord("of")) continue;  // a forward declaration, a class reference
-        cls.Head = i;
-        if (!ReadFields(cls, j)) return std::nullopt;
-        return cls;
-    }
-    return std::nullopt;
-}
 
 // The blanks before `offset` from the start of its line; nothing when something else
 // stands before it on the line.
@@ -542,15 +716,13 @@ TSourceEditor* TFormEditor::Source() const { return module_ ? module_->SourceEdi
 void TFormEditor::AddField(const std::string& name, const std::string& typeName) {
     EditFormClass(Source(), design_.ClassName, [&](const std::string& text, const TFormClass& cls) -> std::vector<TTextChange> {
         const std::vector<TPasToken>& t = cls.Tokens;
-        for (const TFieldDecl& d : cls.Fields)
-            for (size_t n : d.Names)
-                if (rtl::SameText(t[n].Text, name)) return {};  // declared already: never twice
+        if (cls.FindField(name)) return {};  // declared already: never twice
         const std::string eol = LineBreakOf(text);
         const std::string decl = name + ": " + typeName + ";";
         const TPasToken& stop = t[cls.Stop];
-        if (!cls.Fields.empty()) {
+        if (cls.FirstSection > 0) {
             // A line of its own after the last field's line (its comment stays with it).
-            const TFieldDecl& last = cls.Fields.back();
+            const TFieldDecl& last = cls.Fields[cls.FirstSection - 1];
             const TPasToken& semi = t[last.Semicolon];
             std::string indent = IndentBefore(text, t[last.Names.front()].Offset).value_or("    ");
             int32_t at = semi.Offset + 1;
@@ -623,18 +795,6 @@ void TFormEditor::RemoveFields(const std::vector<std::string>& names) {
     });
 }
 
-// The field of the form class ("Button1: TButton;") follows the component's name.
-void TFormEditor::RenameField(const std::string& oldName, const std::string& newName) {
-    EditFormClass(Source(), design_.ClassName, [&](const std::string&, const TFormClass& cls) {
-        std::vector<TTextChange> changes;
-        for (const TFieldDecl& d : cls.Fields)
-            for (size_t n : d.Names)
-                if (rtl::SameText(cls.Tokens[n].Text, oldName))
-                    changes.push_back({cls.Tokens[n].Offset, cls.Tokens[n].Length, newName});
-        return changes;
-    });
-}
-
 bool TFormEditor::SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value) {
     if (!OnForm(component)) return false;
     if (rtl::SameText(name, "Name")) {
@@ -644,7 +804,7 @@ bool TFormEditor::SetProperty(rtl::TComponent* component, const std::string& nam
     auto [holder, prop] = Resolve(component, name);
     if (!prop) return false;
     rtl::SetPropText(holder, *prop, value);
-    if (rtl::TDfmObject* obj = DesignOf(component->Name())) {
+    if (rtl::TDfmObject* obj = DesignOf(component)) {
         rtl::TDfmValue v = DesignValue(holder, *prop);
         auto it = std::find_if(obj->Properties.begin(), obj->Properties.end(),
                                [&](const rtl::TDfmProperty& p) { return rtl::SameText(p.Name, name); });
@@ -662,11 +822,21 @@ std::string TFormEditor::WriteForm() const {
     return bareStream_ ? rtl::WriteBinaryStream(design_) : rtl::WriteBinaryForm(design_);
 }
 
-void TFormEditor::SaveTo(const std::string& fileName) {
+std::string TFormEditor::TextToSave() {
     if (!root_) throw rtl::Exception(loadError_.empty() ? fileName_ + " is not open" : loadError_);
     notifiers_.ForEach([](ota::IOTAFormNotifier& n) { n.FormSaving(); });
-    rtl::WriteFileAtomic(fileName, WriteForm());
+    return WriteForm();
+}
+
+void TFormEditor::Saved(std::string_view bytes) {
+    diskVersion_ = rtl::FileVersionOf(bytes);
     modified_ = false;
+}
+
+void TFormEditor::Save() {
+    std::string bytes = TextToSave();
+    SaveFiles({{fileName_, bytes, diskVersion_}});
+    Saved(bytes);
 }
 
 void TFormEditor::Close() {

@@ -16,21 +16,28 @@
 //
 // The unit's source follows, each change one undo step of its buffer: the form class is
 // the class declaration in the unit's interface named like the root's type
-// ("TMainForm = class(TForm)"), its fields those of its first (published, unlabelled)
-// section. A dropped component's field ("    Button1: TButton;", indented as the class's
-// fields are, or by 4 spaces) goes on a line of its own after the last of them, before
-// the first routine, property, section keyword or the class's end; a deleted one's
-// field goes (its line when it is declared alone, its name only from a list
-// "Button1, Button2: TButton;"), with those of the components nested in it; a renamed
-// one's field is renamed. Comments and strings are never taken for declarations. A unit
-// without such a class, or without the field, is left as it is and the form changes
-// all the same.
+// ("TMainForm = class(TForm)"), its fields those it declares in any section
+// (headless/FormClass.h). A dropped component's field ("    Button1: TButton;",
+// indented as the class's fields are, or by 4 spaces) goes on a line of its own after
+// the last field of the first section, before the first routine, property, section
+// keyword or the class's end; a deleted one's field goes (its line when it is declared
+// alone, its name only from a list "Button1, Button2: TButton;"), with those of the
+// components nested in it; a renamed one's field is renamed, and a component whose field
+// cannot be found is not renamed. A unit without such a class is left as it is when a
+// component is dropped or deleted.
+//
+// Names are unique per owner: the form's components are those the root owns; a frame
+// placed on the form owns the components nested in it, and every look-up by name
+// searches the owner's own components only.
 #pragma once
 
+#include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "headless/Catalogue.h"
 #include "headless/Modules.h"
 #include "headless/NotifierList.h"
 #include "ide/host/ToolsAPI.h"
@@ -79,21 +86,33 @@ public:
     // Deletes a component of the form with the components nested in it in the design.
     // Raises rtl::Exception for the root, for a component not on the form and for one
     // that an ancestor form introduces (written "inherited" in the form file: its name
-    // and its being there are the ancestor's).
+    // and its being there are the ancestor's). References to what goes are cleared (the
+    // property goes from the design), in the other open forms too.
     void DeleteComponent(rtl::TComponent* component);
     // Renames a component (the root included): raises rtl::Exception for a name that is
-    // not an identifier or that another component of the form has, and for a component
-    // an ancestor form introduces. The same name does nothing.
+    // not an identifier or that another component of the form has (another open form,
+    // for the root), for a component an ancestor form introduces, and for one whose
+    // field the unit's form class does not declare (form and unit stay as they are). The
+    // same name does nothing. Every reference to the component follows its name: the
+    // properties of the form and of its components, those of collection items and
+    // nested parts ("AnchorSide.Control"), references through it ("Frame11.Edit1") and
+    // those of the other open forms ("MainForm.Edit1"), which become modified.
     void RenameComponent(rtl::TComponent* component, const std::string& newName);
     // Sets a property from its text (IOTAComponent::SetPropByName): false when the class
     // has no such property.
     bool SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value);
     void Select(rtl::TComponent* component, bool addToSelection);
     // Writes the form file back in the form it was read, text or binary (FormSaving
-    // first), atomically. Raises rtl::Exception when there is no design.
-    void Save() { SaveTo(fileName_); }
-    // The same under another name (the module's Save As); the editor keeps its name.
-    void SaveTo(const std::string& fileName);
+    // first), alone (headless::SaveFiles); the module services' saves write it with its
+    // unit. Raises rtl::Exception when there is no design.
+    void Save();
+    // What a save writes: the form notifiers hear FormSaving, then the design is written
+    // in the form it was read. Raises rtl::Exception when there is no design.
+    std::string TextToSave();
+    // The file now holds these bytes: the form counts as saved.
+    void Saved(std::string_view bytes);
+    // The version of the form file read or last saved (headless::SaveFiles).
+    const rtl::TFileVersion& DiskVersion() const { return diskVersion_; }
 
     // ---- the IDE's side ------------------------------------------------------------------
     vcl::TForm* Root() const { return root_; }
@@ -107,6 +126,12 @@ public:
     // Whether an ancestor form introduces the component (written "inherited" in the form
     // file): its name and its being there are the ancestor's.
     bool FromAncestor(rtl::TComponent* component);
+    // Where the form's components and the fields of the unit's form class disagree: a
+    // component of the form's own (not an ancestor's) without its field, or a form class
+    // that cannot be found; one message each, none when they agree or the module has no
+    // unit. (A field without a component is not reported: the class library runs with
+    // such a field left nil, and real units keep stale ones.)
+    std::vector<std::string> UnitDisagreements();
     // The designer's Modified: the form (and its module) changed.
     void DesignModified();
     std::string UniqueName(const std::string& baseName) const;
@@ -128,14 +153,24 @@ private:
                rtl::TComponent* owner = nullptr);
     void Apply(rtl::TComponent& component, const rtl::TDfmObject& obj, std::vector<TFixup>& fixups);
     static void Attach(rtl::TComponent* component, rtl::TComponent* parent);
-    rtl::TDfmObject* DesignOf(const std::string& name);
+    // The design object of a component of the form (the root's: the design).
+    rtl::TDfmObject* DesignOf(rtl::TComponent* component);
+    // This form and the other open forms (those the designer could read).
+    std::vector<TFormEditor*> OpenForms();
+    // Renames (`newName`) or clears (empty) every reference to the design objects in the
+    // open forms; answers the other forms that changed.
+    std::vector<TFormEditor*> FollowReferences(const std::vector<const rtl::TDfmObject*>& targets,
+                                               const std::string& newName);
+    // The first parts of the design's identifier values, upper case (what a reference
+    // from this form to another one starts with: that form's name); made when needed,
+    // dropped at every change of the design.
+    const std::set<std::string>& LeadingParts();
     bool OnForm(rtl::TComponent* component) const;
     void Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName);
     // The fields of the form class in the unit's source, each change one undo step.
     TSourceEditor* Source() const;
     void AddField(const std::string& name, const std::string& typeName);
     void RemoveFields(const std::vector<std::string>& names);
-    void RenameField(const std::string& oldName, const std::string& newName);
     std::string WriteForm() const;
     rtl::IPtr<ota::IOTAComponent> Wrap(rtl::TComponent* component);
 
@@ -145,7 +180,10 @@ private:
     bool binary_ = false;
     bool bareStream_ = false;  // binary without the resource header
     std::string loadError_;
+    rtl::TFileVersion diskVersion_;  // none while the file could not be read
     rtl::TDfmObject design_;
+    std::optional<std::set<std::string>> leadingParts_;
+    TDesignClasses designClasses_;  // outlive root_ and the components made of them
     vcl::TForm* root_ = nullptr;
     std::vector<rtl::TComponent*> selection_;
     rtl::IPtr<TFormDesigner> designer_;

@@ -93,8 +93,7 @@ bool TModule::SaveAs(const std::string& newFileName) {
     const std::string formFile = form ? rtl::ChangeFileExt(unitFile, rtl::ExtractFileExt(form->GetFileName())) : "";
     rtl::IPtr<TModule> self(this);
     if (unitFile == fileName_) {
-        services_.Save(rtl::IPtr<ota::IOTASourceEditor>(source));
-        if (form && form->Root()) form->Save();
+        services_.SaveParts(this, source, form && form->Root() ? form : nullptr);
         return true;
     }
     for (const std::string& name : {unitFile, formFile})
@@ -114,7 +113,10 @@ bool TModule::SaveAs(const std::string& newFileName) {
         }
     std::string formBytes;  // of a form file the designer could not read
     if (form && !form->Root()) formBytes = ReadFileBytes(form->GetFileName());
+    // Files that are not there yet are to stay new; existing ones the notifiers agreed to.
+    std::optional<rtl::TFileVersion> expected = rtl::NoFile;
     if (rtl::FileExists(unitFile) || (form && rtl::FileExists(formFile))) {
+        expected.reset();
         int asked = 0, agreed = 0;
         notifiers_.ForEach([&](ota::IOTAModuleNotifier& n) {
             ++asked;
@@ -123,18 +125,21 @@ bool TModule::SaveAs(const std::string& newFileName) {
         if (agreed < asked) return false;
     }
     notifiers_.ForEach([](ota::IOTAModuleNotifier& n) { n.BeforeSave(); });
-    // The form first: its FormSaving notifiers may still change the unit.
-    if (form && form->Root())
-        form->SaveTo(formFile);
-    else if (form)
-        rtl::WriteFileAtomic(formFile, formBytes);
+    // The form first: its FormSaving notifiers may still change the unit. Both files are
+    // written as one whole.
+    if (form && form->Root()) formBytes = form->TextToSave();
     std::string text = source->Text();
     const std::vector<TTextChange> header = RenameUnitHeader(text, unitName, fileName_);
     for (const TTextChange& c : header)
         text.replace(static_cast<size_t>(c.Offset), static_cast<size_t>(c.RemoveCount), c.Inserted);
-    rtl::WriteFileAtomic(unitFile, text);
+    std::vector<rtl::TFileWrite> files;
+    if (form) files.push_back({formFile, formBytes, expected});
+    files.push_back({unitFile, text, expected});
+    SaveFiles(files);
+    if (form) form->Saved(formBytes);
     if (!header.empty()) source->ApplyStep(header);
     source->Buffer().MarkSaved();
+    source->SetDiskVersion(rtl::FileVersionOf(text));
     const std::string oldFile = fileName_;
     fileName_ = unitFile;
     source->SetFileName(unitFile);
@@ -162,14 +167,17 @@ void TModule::Close() {
 // ---- TModuleServices ----------------------------------------------------------------
 
 TModuleServices::TModuleServices(THeadlessIDE& ide) : ide_(ide), debugger_(new TDebuggerServices) {
+    // What may fail comes before the services are registered: the IDE must not keep an
+    // object whose constructor gave up (nor may a reference to it be taken and dropped
+    // here before that, which would free it twice).
+    WriteKnownPackages();
+    InstallEditorCommands();
     rtl::IPtr<rtl::IInterface> self(static_cast<ota::IOTAModuleServices*>(this));
     ide.Services().AddService(ota::IOTAModuleServices::IID, self);
     ide.Services().AddService(ota::IOTAEditorServices::IID, self);
     ide.Services().AddService(ota::IToolServices::IID, self);
     ide.Services().AddService(ota::IOTADebuggerServices::IID,
                               rtl::IPtr<rtl::IInterface>(static_cast<ota::IOTADebuggerServices*>(debugger_.get())));
-    WriteKnownPackages();
-    InstallEditorCommands();
 }
 
 TModuleServices::~TModuleServices() {
@@ -219,8 +227,15 @@ void TModuleServices::WriteKnownPackages() {
     if (!vcl::RegistryStore()) return;
     vcl::TRegistry reg;
     if (reg.KeyExists(KnownPackagesKey)) return;
-    if (!reg.OpenKey(KnownPackagesKey, true)) return;
-    for (const auto& p : packages) reg.WriteString(p[0], p[1]);
+    try {
+        vcl::RegistryStore()->Batch([&] {
+            if (!reg.OpenKey(KnownPackagesKey, true)) return;
+            for (const auto& p : packages) reg.WriteString(p[0], p[1]);
+        });
+    } catch (const rtl::ERegistryException&) {
+        // A store that takes no writes (open for reading only): the IDE runs without the
+        // list, as it does without its help control.
+    }
     reg.CloseKey();
 }
 
@@ -579,21 +594,73 @@ void TModuleServices::CloseAll() {
     current_ = nullptr;
 }
 
+void SaveFiles(std::vector<rtl::TFileWrite> files) {
+    for (;;) {
+        try {
+            rtl::WriteFilesAtomic(files);
+            return;
+        } catch (const rtl::EFileChanged& e) {
+            int answer = vcl::UIDriver().MessageBox(
+                "The file " + e.FileName() +
+                    " has been modified outside the IDE since it was read.\nSave it anyway and lose those changes?",
+                "Confirm", win::MB_YESNO | win::MB_ICONWARNING | win::MB_DEFBUTTON2);
+            if (answer != win::IDYES)
+                throw rtl::EWriteError("Cannot write file " + e.FileName() +
+                                       ": it has been modified outside the IDE since it was read (not saved)");
+            for (rtl::TFileWrite& f : files)
+                if (f.FileName == e.FileName()) f.Expected.reset();
+        }
+    }
+}
+
+// The form goes first in the pair: its FormSaving notifiers may still change the unit.
+std::vector<std::string> TModuleServices::SaveParts(TModule* module, TSourceEditor* source, TFormEditor* form) {
+    if (!source && !form) return {};
+    if (module) module->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.BeforeSave(); });
+    const std::string formBytes = form ? form->TextToSave() : std::string();
+    const std::string text = source ? source->Text() : std::string();
+    std::vector<rtl::TFileWrite> files;
+    if (form) files.push_back({form->GetFileName(), formBytes, form->DiskVersion()});
+    if (source) files.push_back({source->GetFileName(), text, source->DiskVersion()});
+    SaveFiles(files);
+    std::vector<std::string> written;
+    if (form) {
+        form->Saved(formBytes);
+        written.push_back(form->GetFileName());
+    }
+    if (source) {
+        source->Buffer().MarkSaved();
+        source->SetDiskVersion(rtl::FileVersionOf(text));
+        written.push_back(source->GetFileName());
+    }
+    if (module) module->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.AfterSave(); });
+    return written;
+}
+
+namespace {
+
+// The module's form when the designer holds it and it has changes.
+TFormEditor* ChangedForm(TModule* module) {
+    auto* form = module ? dynamic_cast<TFormEditor*>(module->FormEditor().get()) : nullptr;
+    return form && form->Root() && form->Modified() ? form : nullptr;
+}
+
+}  // namespace
+
 void TModuleServices::Save(const rtl::IPtr<ota::IOTASourceEditor>& editor) {
     auto* s = dynamic_cast<TSourceEditor*>(editor.get());
     if (!s) throw rtl::Exception("Not a source editor of this IDE");
     TModule* module = s->Closed() ? nullptr : s->Module();
-    if (module) module->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.BeforeSave(); });
-    rtl::WriteFileAtomic(s->GetFileName(), s->Text());
-    s->Buffer().MarkSaved();
-    if (module) module->Notifiers().ForEach([](ota::IOTAModuleNotifier& n) { n.AfterSave(); });
+    SaveParts(module, s, ChangedForm(module));
+}
+
+std::vector<std::string> TModuleServices::SaveModule(TModule& module) {
+    TSourceEditor* source = module.SourceEditor();
+    return SaveParts(&module, source && source->Modified() ? source : nullptr, ChangedForm(&module));
 }
 
 void TModuleServices::SaveAll() {
-    for (const auto& m : std::vector<rtl::IPtr<TModule>>(modules_))
-        for (int i = 0; i < m->GetModuleFileCount(); ++i)
-            if (auto* s = dynamic_cast<TSourceEditor*>(m->GetModuleFileEditor(i).get()); s && s->Modified())
-                Save(rtl::IPtr<ota::IOTASourceEditor>(s));
+    for (const auto& m : std::vector<rtl::IPtr<TModule>>(modules_)) SaveModule(*m);
 }
 
 }  // namespace headless

@@ -18,7 +18,9 @@
 // hear opRemove), its notifiers hear Destroyed, then it leaves the list. Closing a
 // project or group announces ofnProjectDesktopSave first when the environment option
 // "AutoSaveDesktop" is "-1" (nothing is written). Nothing here ever writes a file except
-// Save and a unit's SaveAs, the user's commands.
+// Save, SaveModule, SaveAll and a unit's SaveAs, the user's commands, all through
+// SaveFiles: a unit and its form are written as one whole (both or neither), and a file
+// changed on disk since the IDE read it is overwritten only when the user agrees.
 #pragma once
 
 #include <functional>
@@ -31,9 +33,17 @@
 
 namespace headless {
 
+// Writes the files as one whole (rtl::WriteFilesAtomic), each checked against the version
+// the IDE read. A file changed on disk since is named in a question through the UI driver
+// ("... has been modified outside the IDE ..."; the default answer, and a batch command's,
+// is No): Yes writes it all the same, No raises rtl::EWriteError naming the file and
+// writes nothing.
+void SaveFiles(std::vector<rtl::TFileWrite> files);
+
 class THeadlessIDE;
 class TModuleServices;
 class TSourceEditor;
+class TFormEditor;
 class TEditView;
 class TEditWindow;
 class TProject;
@@ -156,10 +166,14 @@ public:
     bool Close(const rtl::IPtr<ota::IOTAModule>& module);
     // Closes every module, newest first, without saving.
     void CloseAll();
-    // Writes the buffer to its file (atomically); the module notifiers hear BeforeSave
-    // and AfterSave around it.
+    // Writes the buffer to its file, together with its module's form when the form has
+    // changes (the form notifiers hear FormSaving first), as one whole (SaveFiles); the
+    // module notifiers hear BeforeSave and AfterSave around it.
     void Save(const rtl::IPtr<ota::IOTASourceEditor>& editor);
-    // Saves every source buffer that has changes.
+    // Writes the module's unit and form, those with changes, as one whole in the same way;
+    // the files written, none when nothing had changes.
+    std::vector<std::string> SaveModule(TModule& module);
+    // Saves every module that has changes.
     void SaveAll();
     // Brings a module forward: its source page, or its form when `form` is set.
     void ShowModule(TModule& module, bool form = false);
@@ -212,6 +226,8 @@ private:
     void WriteKnownPackages();
     std::string DesktopFile(const std::string& projectFile) const;
     bool AutoSaveDesktop() const;
+    // Save and SaveModule: the source (nil: none) and the form (nil: none) as one whole.
+    std::vector<std::string> SaveParts(TModule* module, TSourceEditor* source, TFormEditor* form);
     // The IDE's "New Edit Window" command (main menu "ViewNewEditorItem" and the editor
     // action "ecNewEditWindow" of "EditorActionLists").
     void NewEditWindowClick(rtl::TObject* sender);

@@ -42,7 +42,12 @@ std::vector<TPasToken> ScanPascal(std::string_view text, const std::string& file
         if (c == '{') {
             size_t close = text.find('}', i + 1);
             if (close == std::string_view::npos) throw EProjectFileError(fileName, line, "unterminated comment");
-            brace = std::string(text.substr(i + 1, close - i - 1));
+            // The first brace comment that says something and is no directive: a unit's
+            // "{MainForm}" stays its form's name whatever other comments follow it.
+            if (brace.empty()) {
+                brace = rtl::Trim(std::string(text.substr(i + 1, close - i - 1)));
+                if (!brace.empty() && brace[0] == '$') brace.clear();
+            }
             newline(i, close);
             i = close + 1;
             continue;

@@ -1,7 +1,9 @@
 // A small Object Pascal scanner for the IDE's own reading of project sources and units:
 // words, strings, numbers and symbols with their offsets and lines; comments are
 // skipped, but a brace comment's text is kept on the token after it (the IDE reads a
-// unit's form name from the "{FormName}" after its "in" clause). An unterminated comment
+// unit's form name from the "{FormName}" after its "in" clause): of the brace comments
+// between two tokens, the first whose text, blanks trimmed, is not empty and does not
+// begin with "$" (a directive). An unterminated comment
 // or string raises rtl::Exception naming the file and the line it starts on.
 #pragma once
 
@@ -20,7 +22,7 @@ struct TPasToken {
     int32_t Offset = 0;          // of its first byte
     int32_t Length = 0;          // the bytes it spans in the text (a string's quotes included)
     int32_t Line = 1;            // from 1
-    std::string BraceComment;    // text of the last brace comment right before it, if any
+    std::string BraceComment;    // trimmed text of that brace comment before it, if any
 
     bool IsWord(std::string_view word) const;  // letter case ignored
     bool IsSymbol(std::string_view symbol) const { return Type == TPasTokenType::ptSymbol && Text == symbol; }

@@ -14,6 +14,8 @@ EProjectFileError::EProjectFileError(std::string fileName, int32_t line, const s
     : rtl::Exception(fileName + "(" + std::to_string(line) + "): " + what), fileName_(std::move(fileName)), line_(line) {}
 
 std::string ReadFileBytes(const std::string& fileName) {
+    // A save that a killed process committed is completed before anything is read.
+    rtl::RecoverInterruptedSaves(fileName, false);
     std::ifstream in(fileName, std::ios::binary);
     if (!in || !rtl::FileExists(fileName)) throw rtl::EFOpenError("Cannot open file " + fileName);
     std::ostringstream s;
@@ -207,8 +209,7 @@ TProjectSourceFile ParseProjectSource(const std::string& text, const std::string
                 unit.FileName = ResolveProjectPath(folder, at(i).Text);
                 hasFile = true;
                 ++i;
-                unit.FormName = rtl::Trim(at(i).BraceComment);
-                if (!unit.FormName.empty() && unit.FormName[0] == '$') unit.FormName.clear();
+                unit.FormName = at(i).BraceComment;
                 if (size_t colon = unit.FormName.find(':'); colon != std::string::npos)  // {Form1: TDataModule}
                     unit.FormName = rtl::Trim(unit.FormName.substr(0, colon));
             } else if (src.Kind == TProjectSourceFile::pkPackage) {

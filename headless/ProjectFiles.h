@@ -30,7 +30,8 @@ private:
     int32_t line_;
 };
 
-// The file's bytes; raises rtl::EFOpenError "Cannot open file <name>".
+// The file's bytes, after completing a save of the folder that a killed process committed
+// (rtl::RecoverInterruptedSaves); raises rtl::EFOpenError "Cannot open file <name>".
 std::string ReadFileBytes(const std::string& fileName);
 
 // The existing file or folder whose path equals `path` letter case ignored (each part
@@ -60,7 +61,10 @@ struct TProjectSourceFile {
     struct TUnit {
         std::string Name;      // unit name
         std::string FileName;  // full path
-        std::string FormName;  // the "{FormName}" after its file, empty for none
+        // The form marker after its file: the first brace comment there that is not
+        // blank nor a directive ("{MainForm}"; "{DataModule1: TDataModule}" gives
+        // DataModule1); empty for none. A unit without "in '...'" has none.
+        std::string FormName;
     };
     TKind Kind = pkProgram;
     std::string Name;

@@ -243,28 +243,11 @@ std::string TProject::OutputDir() {
     return rtl::ExcludeTrailingPathDelimiter(rtl::ExpandFileName(dir));
 }
 
-std::string TProject::ProgramFile() {
-    return rtl::IncludeTrailingPathDelimiter(OutputDir()) +
-           rtl::ChangeFileExt(rtl::ExtractFileName(GetFileName()), ".exe");
-}
-
-std::vector<std::string> TProject::SourceFiles() const {
-    std::vector<std::string> files{const_cast<TProject*>(this)->GetFileName()};
-    for (const auto& unit : source_.Units) {
-        files.push_back(unit.FileName);
-        if (auto dfm = FindFileNoCase(rtl::ChangeFileExt(unit.FileName, ".dfm"))) files.push_back(*dfm);
-    }
-    return files;
-}
-
-bool TProject::ShouldBuild() {
-    auto built = rtl::FileModificationTime(ProgramFile());
-    if (!built) return true;
-    for (const std::string& f : SourceFiles()) {
-        auto t = rtl::FileModificationTime(f);
-        if (t && *t > *built) return true;
-    }
-    return false;
+std::string TProject::TargetFile() {
+    const char* ext = source_.Kind == TProjectSourceFile::pkLibrary   ? ".dll"
+                      : source_.Kind == TProjectSourceFile::pkPackage ? ".bpl"
+                                                                      : ".exe";
+    return rtl::IncludeTrailingPathDelimiter(OutputDir()) + rtl::ChangeFileExt(rtl::ExtractFileName(GetFileName()), ext);
 }
 
 bool TProject::Build() {
@@ -278,7 +261,7 @@ bool TProject::Build() {
     std::vector<std::string> argv = win::SplitCommandLine(Services().CompilerCommand());
     for (std::string& a : argv) {
         a = rtl::StringReplace(a, "$(OUTPUTDIR)", outDir, rtl::rfReplaceAll | rtl::rfIgnoreCase);
-        a = rtl::StringReplace(a, "$(PROGRAM)", ProgramFile(), rtl::rfReplaceAll | rtl::rfIgnoreCase);
+        a = rtl::StringReplace(a, "$(PROGRAM)", TargetFile(), rtl::rfReplaceAll | rtl::rfIgnoreCase);
         a = rtl::StringReplace(a, "$(PROJECT)", GetFileName(), rtl::rfReplaceAll | rtl::rfIgnoreCase);
     }
     bool ok = false;
@@ -290,8 +273,8 @@ bool TProject::Build() {
         TProcessResult r = RunProcess(argv);
         messages_ = line + "\n" + r.Output;
         ok = r.Started && r.ExitCode == 0;
-        if (ok && !rtl::FileExists(ProgramFile())) {
-            messages_ += "\nThe compiler made no program file " + ProgramFile();
+        if (ok && !rtl::FileExists(TargetFile())) {
+            messages_ += "\nThe compiler made no file " + TargetFile();
             ok = false;
         }
     }

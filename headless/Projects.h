@@ -53,11 +53,16 @@ public:
     // The folder the program goes to: the option "OutputDir" (a relative folder taken
     // from the current folder), or the project's folder when it is empty.
     std::string OutputDir();
-    // The program file the build makes: the output folder, the project's name, ".exe".
-    std::string ProgramFile();
-    // Every file the program is built from: the project source, its units and their forms.
-    std::vector<std::string> SourceFiles() const;
-    bool ShouldBuild();
+    // The file the build makes, in the output folder: the project's name with ".exe" for
+    // a program, ".dll" for a library, ".bpl" for a package (the compiler command's
+    // "$(PROGRAM)").
+    std::string TargetFile();
+    // Always true: the compiler's make decides what to compile again. Only the compiler
+    // knows everything it reads (include files found through its include path, units
+    // through its unit path, what conditional compilation picks, its options), and it
+    // compiles again only the units whose files changed; comparing file times here would
+    // miss whatever this IDE does not know of and run an old program.
+    bool ShouldBuild() { return true; }
     bool Build();
     // What the compiler said at the last build (its command line first).
     const std::string& BuildMessages() const { return messages_; }

@@ -67,7 +67,7 @@ public:
     ota::TOTACharPos GetCurrentPos() override {
         int32_t line = 0, ch = 0;
         editor_->Buffer().PositionOf(pos_, line, ch);
-        return {static_cast<int16_t>(ch), line};
+        return {ota::ClampColumn(ch), line};
     }
     ota::TOTABufferOffset GetPosition() override { return pos_; }
 
@@ -95,7 +95,7 @@ private:
 }  // namespace
 
 TSourceEditor::TSourceEditor(TModule& module, std::string fileName, std::string bytes)
-    : module_(&module), fileName_(std::move(fileName)), buffer_(bytes) {
+    : module_(&module), fileName_(std::move(fileName)), buffer_(bytes), diskVersion_(rtl::FileVersionOf(bytes)) {
     buffer_.AddMark(&block_.Start);
     buffer_.AddMark(&block_.After);
 }
@@ -146,7 +146,7 @@ ota::TOTACharPos TSourceEditor::CharPosOf(const TTextMark& mark) {
     if (!mark.Set) return {0, 0};
     int32_t line = 0, ch = 0;
     buffer_.MarkPosition(mark, line, ch);
-    return {static_cast<int16_t>(ch), line};
+    return {ota::ClampColumn(ch), line};
 }
 
 TTextMark TSourceEditor::MarkOf(const ota::TOTACharPos& pos) {

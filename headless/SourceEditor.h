@@ -58,6 +58,10 @@ public:
     bool Modified() const { return buffer_.Modified(); }
     bool Closed() const { return closed_; }
     TModule* Module() const { return module_.get(); }
+    // The version of the file the buffer was read from or last saved to: a save finds out
+    // by it whether the file was changed outside the IDE.
+    const rtl::TFileVersion& DiskVersion() const { return diskVersion_; }
+    void SetDiskVersion(const rtl::TFileVersion& version) { diskVersion_ = version; }
     // The module's Save As gives the buffer its new file (TModule::SaveAs); the tabs of
     // its views follow.
     void SetFileName(std::string fileName);
@@ -100,6 +104,7 @@ private:
     rtl::IPtr<TModule> module_;  // the module lets its editors go when it closes
     std::string fileName_;
     TEditBuffer buffer_;
+    rtl::TFileVersion diskVersion_;
     TBlockState block_;
     std::vector<TBlockState> blockSaves_;
     std::vector<rtl::IPtr<TEditView>> views_;

@@ -1,8 +1,11 @@
 #include "SqliteRegistryStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -148,7 +151,7 @@ private:
 
 // ---- opening and the layout ---------------------------------------------------------
 
-TSqliteRegistryStore::TSqliteRegistryStore(std::string path) : path_(std::move(path)) {
+TSqliteRegistryStore::TSqliteRegistryStore(std::string path, TStoreAccess access) : path_(std::move(path)) {
     auto cannotOpen = [&](const std::string& reason) {
         for (auto& [sql, cached] : statements_) sqlite3_finalize(cached.Stmt);
         statements_.clear();
@@ -156,17 +159,50 @@ TSqliteRegistryStore::TSqliteRegistryStore(std::string path) : path_(std::move(p
         db_ = nullptr;
         throw ERegistryException("Cannot open the settings store '" + path_ + "': " + reason);
     };
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int flags = access == TStoreAccess::saReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) cannotOpen(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
-    // The first statements read the file: a file that is no database fails here.
-    for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) cannotOpen(sqlite3_errmsg(db_));
+    if (access == TStoreAccess::saReadOnly) {
+        readOnlyReason_ = "it is open for reading only";
+    } else if (sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite opens a file the process may not write for reading only.
+        readOnlyReason_ = ::access(path_.c_str(), W_OK) != 0 ? std::strerror(errno) : "the file is read-only";
+    }
+    // The first statement reads the file: a file that is no database fails here.
+    rc = sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK && ReadOnly() && ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_CANTOPEN)) {
+        // A journal file beside it cannot be made (a folder the process may not write,
+        // read-only media): the file is read as one that does not change meanwhile.
+        sqlite3_close(db_);
+        db_ = nullptr;
+        std::string uri = "file:";
+        for (char c : path_)
+            if (c == '%' || c == '?' || c == '#')
+                uri += std::string("%") + "0123456789ABCDEF"[(c >> 4) & 15] + "0123456789ABCDEF"[c & 15];
+            else
+                uri += c;
+        rc = sqlite3_open_v2((uri + "?immutable=1").c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc != SQLITE_OK) cannotOpen(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+        rc = sqlite3_exec(db_, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) cannotOpen(sqlite3_errmsg(db_));
+    if (!ReadOnly())
+        for (const char* sql : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
+            if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) cannotOpen(sqlite3_errmsg(db_));
     try {
         Migrate();
     } catch (const ERegistryException& e) {
         cannotOpen(e.Message());
     }
+}
+
+std::string TSqliteRegistryStore::WriteRefusal() const {
+    return "The settings store '" + path_ + "' cannot be written: " + readOnlyReason_;
+}
+
+void TSqliteRegistryStore::RequireWritable() const {
+    if (ReadOnly()) throw ERegistryException(WriteRefusal());
 }
 
 TSqliteRegistryStore::~TSqliteRegistryStore() {
@@ -188,15 +224,23 @@ void TSqliteRegistryStore::Migrate() {
         return q.Step() ? q.Int(0) : 0;
     };
     if (version() == SchemaVersion) return;
-    Transaction t(*this, true);
-    long long v = version();  // again under the write lock: another process may have made it
-    if (v > SchemaVersion)
-        throw ERegistryException("the file has layout version " + std::to_string(v) +
-                                 ", newer than this program's " + std::to_string(SchemaVersion));
-    if (v == 0) {
+    auto check = [&](long long v) {
+        if (v > SchemaVersion)
+            throw ERegistryException("the file has layout version " + std::to_string(v) +
+                                     ", newer than this program's " + std::to_string(SchemaVersion));
+        if (v != 0) return;
         Statement tables(*this, "SELECT count(*) FROM sqlite_master");
         if (tables.Step() && tables.Int(0) != 0)
             throw ERegistryException("the file is a database of another kind, not a settings store");
+    };
+    if (ReadOnly()) {
+        check(version());
+        throw ERegistryException("the file holds no settings yet and cannot be written (" + readOnlyReason_ + ")");
+    }
+    Transaction t(*this, true);
+    long long v = version();  // again under the write lock: another process may have made it
+    check(v);
+    if (v == 0) {
         Exec(
             "CREATE TABLE reg_keys ("
             "  id INTEGER PRIMARY KEY,"
@@ -261,6 +305,7 @@ bool TSqliteRegistryStore::KeyExists(HKEY root, const std::string& key) {
 void TSqliteRegistryStore::CreateKey(HKEY root, const std::string& key) {
     // Opening the accessor creates its key each time; an existing key takes no write lock.
     if (batchDepth_ == 0 && KeyExists(root, key)) return;
+    RequireWritable();
     Transaction t(*this, true);
     KeyId(root, key, true);
     t.Commit();
@@ -268,6 +313,7 @@ void TSqliteRegistryStore::CreateKey(HKEY root, const std::string& key) {
 
 bool TSqliteRegistryStore::DeleteKey(HKEY root, const std::string& key) {
     if (vcl::SplitKeyPath(key).empty()) return false;
+    RequireWritable();
     Transaction t(*this, true);
     long long id = KeyId(root, key, false);
     if (id < 0) return false;
@@ -322,6 +368,7 @@ std::optional<TRegValue> TSqliteRegistryStore::ReadValue(HKEY root, const std::s
 void TSqliteRegistryStore::WriteValue(HKEY root, const std::string& key, const std::string& name,
                                       const TRegValue& value) {
     std::string data = value.RawData();  // raises for a value without a type
+    RequireWritable();
     Transaction t(*this, true);
     long long id = KeyId(root, key, false);
     if (id < 0) throw ERegistryException("Registry key '" + vcl::HiveName(root) + "\\" + key + "' does not exist");
@@ -333,6 +380,7 @@ void TSqliteRegistryStore::WriteValue(HKEY root, const std::string& key, const s
 }
 
 bool TSqliteRegistryStore::DeleteValue(HKEY root, const std::string& key, const std::string& name) {
+    RequireWritable();
     Transaction t(*this, true);
     long long id = KeyId(root, key, false);
     if (id < 0) return false;
@@ -344,6 +392,7 @@ bool TSqliteRegistryStore::DeleteValue(HKEY root, const std::string& key, const 
 }
 
 void TSqliteRegistryStore::Batch(const std::function<void()>& changes) {
+    RequireWritable();
     Transaction t(*this, true);
     ++batchDepth_;
     try {

@@ -22,21 +22,31 @@ namespace headless {
 // folders are created. ERegistryException when neither variable gives a folder.
 std::string DefaultRegistryPath();
 
+// How a store file is opened: for reading and writing (created when missing; a file the
+// process may not write is then open for reading only), or for reading only.
+enum class TStoreAccess { saReadWrite, saReadOnly };
+
 class TSqliteRegistryStore : public vcl::TRegistryStore {
 public:
     // The layout version kept in the file's user_version.
     static constexpr int SchemaVersion = 1;
     static constexpr int BusyTimeoutMs = 5000;
 
-    // Opens the database file, creating it (not its folder) when missing. A file that
-    // cannot be opened or is not a settings database raises ERegistryException naming
-    // the path and the reason.
-    explicit TSqliteRegistryStore(std::string path);
+    // Opens the database file; for reading and writing it is created (not its folder)
+    // when missing. A file that cannot be opened or is not a settings database raises
+    // ERegistryException naming the path and the reason.
+    explicit TSqliteRegistryStore(std::string path, TStoreAccess access = TStoreAccess::saReadWrite);
     ~TSqliteRegistryStore() override;
     TSqliteRegistryStore(const TSqliteRegistryStore&) = delete;
     TSqliteRegistryStore& operator=(const TSqliteRegistryStore&) = delete;
 
     const std::string& Path() const { return path_; }
+    // A store open for reading only answers every read; every write (a key that is
+    // missing, a value, a deletion, a batch) raises ERegistryException with
+    // WriteRefusal(), before anything is tried.
+    bool ReadOnly() const { return !readOnlyReason_.empty(); }
+    // "The settings store '<path>' cannot be written: <reason>".
+    std::string WriteRefusal() const;
 
     bool KeyExists(vcl::HKEY root, const std::string& key) override;
     void CreateKey(vcl::HKEY root, const std::string& key) override;
@@ -56,6 +66,7 @@ private:
 
     void Exec(const char* sql);
     [[noreturn]] void Fail(const std::string& what) const;
+    void RequireWritable() const;
     void Migrate();
     // The id of the key, or -1 when it does not exist (with `create`, made first).
     long long KeyId(vcl::HKEY root, const std::string& key, bool create);
@@ -67,6 +78,7 @@ private:
     };
 
     std::string path_;
+    std::string readOnlyReason_;  // why no write is taken; "" when writes are
     sqlite3* db_ = nullptr;
     // By the address of the query's text: every query is a literal of this file.
     mutable std::unordered_map<const char*, CachedStatement> statements_;

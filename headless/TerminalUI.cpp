@@ -94,6 +94,65 @@ vcl::TButtonControl* CaptionControl(vcl::TWinControl& box) {
     return nullptr;
 }
 
+// The answer a prompt gives when its input has ended: Cancel, else No, else the box's
+// default.
+int CancelAnswer(const TChoices& choices, int cancel, int no, int fallback) {
+    for (int wanted : {cancel, no})
+        for (const auto& [name, value] : choices)
+            if (value == wanted) return value;
+    return fallback;
+}
+
+// The visible buttons of the form, in creation order.
+std::vector<vcl::TButton*> Buttons(vcl::TCustomForm& form) {
+    std::vector<vcl::TButton*> buttons;
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (auto* b = dynamic_cast<vcl::TButton*>(form.Components(i)); b && b->Visible()) buttons.push_back(b);
+    return buttons;
+}
+
+// The one button whose caption is `caption` (letter case ignored), else the one whose
+// caption is `instead`; nil when none or several fit.
+vcl::TButton* ButtonCaptioned(const std::vector<vcl::TButton*>& buttons, const std::string& caption,
+                              const std::string& instead = {}) {
+    for (const std::string& wanted : {caption, instead}) {
+        if (wanted.empty()) continue;
+        vcl::TButton* found = nullptr;
+        int count = 0;
+        for (vcl::TButton* b : buttons)
+            if (rtl::SameText(rtl::Trim(vcl::StripHotkey(b->Caption())), wanted)) {
+                found = b;
+                ++count;
+            }
+        if (count == 1) return found;
+        if (count > 1) return nullptr;
+    }
+    return nullptr;
+}
+
+// The button "y" presses (Yes, else OK) and the one "n" presses (No, else Cancel).
+vcl::TButton* YesButton(const std::vector<vcl::TButton*>& buttons) { return ButtonCaptioned(buttons, "Yes", "OK"); }
+vcl::TButton* NoButton(const std::vector<vcl::TButton*>& buttons) { return ButtonCaptioned(buttons, "No", "Cancel"); }
+
+// What the prompt of a form takes, as one line.
+std::string FormAnswers(vcl::TCustomForm& form) {
+    const std::vector<vcl::TButton*> buttons = Buttons(form);
+    std::string captions, fallback;
+    for (vcl::TButton* b : buttons) {
+        captions += (captions.empty() ? "" : ", ") + Shown(b->Caption());
+        if (b->Default() && b->Enabled()) fallback = Shown(b->Caption());
+    }
+    std::string line = "Answer with a button";
+    if (!captions.empty()) line += " (" + captions + ")";
+    std::string yn;
+    if (vcl::TButton* y = YesButton(buttons)) yn += "y = " + Shown(y->Caption());
+    if (vcl::TButton* n = NoButton(buttons)) yn += (yn.empty() ? "" : ", ") + std::string("n = ") + Shown(n->Caption());
+    if (!yn.empty()) line += " or " + yn;
+    line += ", a control's name to click it, NAME=TEXT to type into it";
+    if (!fallback.empty()) line += ", an empty line for " + fallback;
+    return line + ", ? to see the dialog again; the end of input cancels.";
+}
+
 }  // namespace
 
 TTerminalUIDriver::TTerminalUIDriver(std::istream& in, std::ostream& out) : in_(in), out_(out), previous_(nullptr) {
@@ -105,7 +164,8 @@ TTerminalUIDriver::~TTerminalUIDriver() { vcl::SetUIDriver(previous_); }
 bool TTerminalUIDriver::ReadLine(std::string& line) {
     out_ << "> " << std::flush;
     if (!std::getline(in_, line)) {
-        out_ << "\n";
+        out_ << "(end of input: cancelled)\n";
+        inputEnded_ = true;
         return false;
     }
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -115,6 +175,7 @@ bool TTerminalUIDriver::ReadLine(std::string& line) {
 void TTerminalUIDriver::Show(vcl::TCustomForm& form) {
     out_ << "== " << Shown(form.Caption()) << " ==\n";
     ShowControls(form, 1);
+    out_ << FormAnswers(form) << "\n";
 }
 
 void TTerminalUIDriver::ShowControls(vcl::TWinControl& parent, int depth) {
@@ -201,9 +262,16 @@ bool TTerminalUIDriver::Act(vcl::TCustomForm& form, const std::string& typed) {
         assign = true;
     }
     auto* control = dynamic_cast<vcl::TControl*>(form.FindComponent(name));
+    if (!control && !assign) {
+        // A button by its caption, or "y" and "n" for the buttons that say yes and no.
+        const std::vector<vcl::TButton*> buttons = Buttons(form);
+        control = ButtonCaptioned(buttons, answer);
+        if (!control && rtl::SameText(answer, "y")) control = YesButton(buttons);
+        if (!control && rtl::SameText(answer, "n")) control = NoButton(buttons);
+    }
     if (!control) return false;
     if (!control->Enabled()) {
-        out_ << name << " is disabled.\n";
+        out_ << control->Name() << " is disabled.\n";
         return true;
     }
     if (assign) {
@@ -259,7 +327,8 @@ vcl::TModalResult TTerminalUIDriver::ShowModal(vcl::TCustomForm& form) {
     std::string line;
     while (form.ModalResult() == vcl::mrNone) {
         if (!ReadLine(line)) return vcl::mrCancel;
-        if (!Act(form, line)) out_ << "No control is named '" << rtl::Trim(line) << "'; type ? to see the dialog.\n";
+        if (!Act(form, line))
+            out_ << "No control or button is named '" << rtl::Trim(line) << "'. " << FormAnswers(form) << "\n";
         if (vcl::Application) vcl::Application->ProcessMessages();
     }
     return form.ModalResult();
@@ -270,11 +339,11 @@ int TTerminalUIDriver::MessageBox(const std::string& text, const std::string& ca
     TChoices choices = BoxChoices(flags);
     int fallback = vcl::MessageBoxDefaultAnswer(flags);
     if (choices.size() == 1) return fallback;
-    out_ << "(" << ChoiceList(choices) << ")\n";
+    out_ << "(" << ChoiceList(choices) << "; a unique beginning is enough, an empty line for the default)\n";
     std::string line;
     while (ReadLine(line))
         if (auto answer = Pick(choices, line, fallback)) return *answer;
-    return fallback;
+    return CancelAnswer(choices, win::IDCANCEL, win::IDNO, fallback);
 }
 
 vcl::TModalResult TTerminalUIDriver::MessageDlg(const std::string& text, vcl::TMsgDlgType type,
@@ -283,11 +352,11 @@ vcl::TModalResult TTerminalUIDriver::MessageDlg(const std::string& text, vcl::TM
     TChoices choices = DialogChoices(buttons);
     vcl::TModalResult fallback = vcl::MsgDlgDefaultResult(buttons);
     if (choices.size() == 1) return fallback;
-    out_ << "(" << ChoiceList(choices) << ")\n";
+    out_ << "(" << ChoiceList(choices) << "; a unique beginning is enough, an empty line for the default)\n";
     std::string line;
     while (ReadLine(line))
-        if (auto answer = Pick(choices, line, fallback)) return *answer;
-    return fallback;
+        if (auto answer = Pick(choices, line, fallback)) return static_cast<vcl::TModalResult>(*answer);
+    return static_cast<vcl::TModalResult>(CancelAnswer(choices, vcl::mrCancel, vcl::mrNo, fallback));
 }
 
 bool TTerminalUIDriver::ExecuteFileDialog(vcl::TOpenDialog& dialog) {

@@ -11,11 +11,13 @@
 //     <btnOK> OK   <btnCancel> Cancel
 //   > _
 //
-// At the prompt: a control's name clicks it (a button presses, a check box toggles, a
-// radio button is chosen), "NAME=TEXT" sets an edit's text or a combo box's line, an
-// empty line presses the default button, "?" shows the form again; the end of input
-// cancels. The dialog's own logic runs exactly as it does for a click in the IDE: the
-// driver only sets controls and clicks them.
+// At the prompt, which lists the answers it takes: a control's name clicks it (a button
+// presses, a check box toggles, a radio button is chosen), a button's caption in any
+// letter case presses it ("ok", "Cancel"), "y" and "n" press Yes and No (OK and Cancel in
+// a dialog without them) where one button answers each, "NAME=TEXT" sets an edit's text
+// or a combo box's line, an empty line presses the default button, "?" shows the form
+// again. The end of input cancels (InputEnded then tells). The dialog's own logic runs
+// exactly as it does for a click in the IDE: the driver only sets controls and clicks them.
 #pragma once
 
 #include <iosfwd>
@@ -42,19 +44,20 @@ public:
                                  int helpContext) override;
     bool ExecuteFileDialog(vcl::TOpenDialog& dialog) override;
 
+    // A prompt got no answer: the input ended, and the prompt was cancelled.
+    bool InputEnded() const { return inputEnded_; }
+
 private:
     void Show(vcl::TCustomForm& form);
     void ShowControls(vcl::TWinControl& parent, int depth);
     // Acts on one answer; false when the answer names nothing on the form.
     bool Act(vcl::TCustomForm& form, const std::string& answer);
     bool ReadLine(std::string& line);
-    // Asks until the answer is one of `choices` (letters, matched ignoring case); the
-    // index of the choice, or -1 at the end of input.
-    int Choose(const std::string& prompt, const std::string& choices);
 
     std::istream& in_;
     std::ostream& out_;
     vcl::TUIDriver* previous_;
+    bool inputEnded_ = false;
 };
 
 }  // namespace headless

@@ -5,6 +5,7 @@
 #include "ide/FHPasParser.h"
 #include "ide/TOTA.h"
 #include "platform/Classes.h"
+#include "platform/Clipbrd.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Graphics.h"
@@ -123,7 +124,7 @@ ota::TOTABufferOffset GetCursorOffset(const rtl::IPtr<ota::IOTAEditView>& view) 
     IPtr<ota::IOTAEditPosition> position;
     if (target) position = target->GetPosition();
     if (!position) throw rtl::Exception("without valid editview, can not get current CharPos");
-    ota::TOTACharPos charPos{static_cast<int16_t>(position->GetColumn() - 1), position->GetRow()};
+    ota::TOTACharPos charPos{ota::ClampColumn(position->GetColumn() - 1), position->GetRow()};
     return target->CharPosToPos(charPos);
 }
 
@@ -142,7 +143,7 @@ void GotoEditPos(ota::TOTAEditPos pos, const rtl::IPtr<ota::IOTAEditView>& view,
 }
 
 void GotoCharPos(const ota::TOTACharPos& pos, const rtl::IPtr<ota::IOTAEditView>& view, bool centre) {
-    GotoEditPos(ota::TOTAEditPos{static_cast<int16_t>(pos.CharIndex + 1), pos.Line}, view, centre);
+    GotoEditPos(ota::TOTAEditPos{ota::ClampColumn(pos.CharIndex + 1), pos.Line}, view, centre);
 }
 
 void RepaintEditViews() { RepaintEditViews(TOTA::CurrentSourceEditor()); }
@@ -210,54 +211,14 @@ void DeleteEditorText(ota::TOTABufferOffset offset, int32_t count, const rtl::IP
 
 void CopyBufferToClipboard(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {
     FHOTA_ASSERT(sourceEditor != nullptr, NoMessage);
-    IPtr<ota::IOTAEditView> view = GetFirstEditView(sourceEditor);
-    if (!view) return;
-    IPtr<ota::IOTAEditBlock> block = view->GetBlock();
-    IPtr<ota::IOTAEditPosition> position = view->GetPosition();
-    FHOTA_ASSERT(block != nullptr && position != nullptr, NoMessage);
-
-    // Callers (the comment striper) keep this copy as the user's backup: a failure of the
-    // copy itself goes on to them, but putting the user's state back must not hide a copy
-    // that succeeded, nor replace the copy's own error.
-    auto cleanUp = [&]() noexcept {
-        try {
-            position->Restore();
-        } catch (...) {
-        }
-        try {
-            block->Restore();
-        } catch (...) {
-        }
-        try {
-            RepaintEditViews(sourceEditor);
-        } catch (...) {
-        }
-    };
-
-    block->Save();
-    try {
-        position->Save();
-    } catch (...) {
-        try {
-            block->Restore();
-        } catch (...) {
-        }
-        throw;
-    }
-    try {
-        // The whole text as a stream, whatever shape the user's block had.
-        block->SetStyle(ota::btNonInclusive);
-        position->Move(1, 1);
-        block->BeginBlock();
-        position->Move(position->GetLastRow(), 1);
-        position->MoveEOL();
-        block->EndBlock();
-        block->Copy(false);
-    } catch (...) {
-        cleanUp();
-        throw;
-    }
-    cleanUp();
+    if (!GetFirstEditView(sourceEditor)) return;
+    // Read by buffer offsets: a block marked through the cursor would end at the last
+    // column a 16-bit Col can hold and cut a longer last line short. The user's block and
+    // cursor stay as they are.
+    rtl::TMemoryStream text;
+    ReadSourceEditorText(sourceEditor, &text);
+    vcl::Clipboard().SetAsText(
+        std::string(reinterpret_cast<const char*>(text.Memory()), static_cast<size_t>(text.Size())));
 }
 
 bool FindImplementationOffset(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor, ota::TOTABufferOffset& offset) {

@@ -96,10 +96,10 @@ rtl::IPtr<ota::IOTAEditWriter> GetEditWriter(const rtl::IPtr<ota::IOTASourceEdit
 // Deletes `count` bytes at `offset` as one undo step (nil editor: the current one).
 void DeleteEditorText(ota::TOTABufferOffset offset, int32_t count,
                       const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor = nullptr);
-// Puts the editor's whole text on the clipboard in place of its contents, through a
-// stream block over view 0 from line 1, column 1 to the end; the user's block, its style
-// and the cursor are put back and the editor's views repainted afterwards, and that
-// clean-up never raises. Nothing happens for an editor without views; asserts on nil.
+// Puts the editor's whole text on the clipboard in place of its contents, read by buffer
+// offsets (ReadSourceEditorText), so that no line is cut short at the last column a
+// 16-bit position holds; the user's block and cursor are not touched. Nothing happens
+// for an editor without views; asserts on nil.
 void CopyBufferToClipboard(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor);
 // The offset of the first `implementation` keyword of the editor's text (nil: the current
 // source editor; asserts "Can not get current source editor" when there is none). Words in

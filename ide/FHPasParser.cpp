@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string_view>
 
 namespace fh {
@@ -66,7 +71,8 @@ constexpr TByteTables MakeByteTables() {
 
 constexpr TByteTables kBytes = MakeByteTables();
 
-// The bytes that end a comment piece or may close the comment, by comment state.
+// The bytes that end a comment piece, may close the comment or may open a nested one, by
+// comment state.
 struct TStopTables {
     std::array<bool, 256> ParenStar{}, Brace{}, Line{};
 };
@@ -76,8 +82,8 @@ constexpr TStopTables MakeStopTables() {
     for (auto* table : {&t.ParenStar, &t.Brace, &t.Line}) {
         (*table)[0] = (*table)['\r'] = (*table)['\n'] = true;
     }
-    t.ParenStar['*'] = true;
-    t.Brace['}'] = true;
+    t.ParenStar['*'] = t.ParenStar['('] = true;
+    t.Brace['}'] = t.Brace['{'] = true;
     return t;
 }
 
@@ -149,7 +155,73 @@ TPasTokenKind LookUpWord(const unsigned char* word, std::size_t length, std::siz
     return pkIdentifier;
 }
 
+bool IsLetter(unsigned char c) { return kBytes.Class[c] == ccWord && c != '_'; }
+
+// The word at `p` (letters, digits, '_'), upper-cased; `p` moves past it.
+std::string ReadWord(const unsigned char* b, std::int32_t& p) {
+    std::string word;
+    while (kBytes.WordChar[b[p]]) word += static_cast<char>(kBytes.Upper[b[p++]]);
+    return word;
+}
+
+void SkipBlanks(const unsigned char* b, std::int32_t& p) {
+    while (b[p] == ' ' || b[p] == '\t') ++p;
+}
+
+std::string TrimBlanks(std::string_view s) {
+    std::size_t from = 0, to = s.size();
+    while (from < to && static_cast<unsigned char>(s[from]) <= ' ') ++from;
+    while (to > from && static_cast<unsigned char>(s[to - 1]) <= ' ') --to;
+    return std::string(s.substr(from, to - from));
+}
+
 }  // namespace
+
+bool ModeCommentNesting(std::string_view mode, TCommentNesting& nesting) {
+    static constexpr std::pair<std::string_view, TCommentNesting> modes[] = {
+        {"DEFAULT", cnNested}, {"FPC", cnNested},           {"OBJFPC", cnNested}, {"DELPHI", cnFlat},
+        {"DELPHIUNICODE", cnFlat}, {"TP", cnFlat},          {"MACPAS", cnFlat},   {"ISO", cnFlat},
+        {"EXTENDEDPASCAL", cnFlat},
+    };
+    for (const auto& [name, n] : modes) {
+        if (name.size() != mode.size()) continue;
+        std::size_t i = 0;
+        while (i < mode.size() && kBytes.Upper[static_cast<unsigned char>(mode[i])] == static_cast<unsigned char>(name[i]))
+            ++i;
+        if (i == mode.size()) {
+            nesting = n;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::function<std::optional<std::string>(const std::string& name)> IncludeFilesBeside(const std::string& file) {
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
+    return [folder](const std::string& name) -> std::optional<std::string> {
+        std::string lower = name;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::vector<std::string> candidates{name, lower};
+        if (std::filesystem::path(name).extension().empty())
+            for (const char* ext : {".inc", ".pp", ".pas"}) {
+                candidates.push_back(name + ext);
+                candidates.push_back(lower + ext);
+            }
+        for (const std::string& candidate : candidates) {
+            std::string path = candidate;
+            for (char& c : path)
+                if (c == '\\') c = '/';
+            const std::filesystem::path full = folder / path;  // an absolute name stands for itself
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(full, error)) continue;
+            std::ifstream in(full, std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            if (in.bad()) return std::nullopt;
+            return text;
+        }
+        return std::nullopt;
+    };
+}
 
 const char* PasTokenKindName(TPasTokenKind kind) {
 #define FH_PAS_KIND_NAME_(name) "pk" #name,
@@ -173,9 +245,16 @@ void TFHPasParser::SetBuffer(const char* text) {
     FLineStart = 0;
     FState = TScanState::Normal;
     FInDirective = false;
+    FNesting = FStartNesting;
+    FLevel = 0;
+    FModeSeen = false;
+    FSawAmbiguous = false;
+    FIncluded.reset();
     FToken = TFHPasToken{};
     FToken.FBuffer = FBuffer;
 }
+
+void TFHPasParser::SetCommentNesting(TCommentNesting nesting) { FStartNesting = FNesting = nesting; }
 
 void TFHPasParser::SetPosition(std::int32_t offset) {
     // An offset outside the text would read outside the caller's buffer; keep it inside.
@@ -209,10 +288,14 @@ void TFHPasParser::ScanLineBreak(TPasTokenKind kind) {
 
 // One line's piece of the open comment, from the token's start; scanning for the end
 // begins at `from` (after the opener on the comment's first piece). A piece ends before
-// a carriage return or a line feed, or after the closing characters (then the state is
-// normal again); an unclosed comment runs to the end of the text.
+// a carriage return or a line feed, or after the closing characters of the comment's
+// outermost level (then the state is normal again); an unclosed comment runs to the end
+// of the text. An opener of the comment's own kind inside it opens a deeper level when
+// comments nest; either way the piece records that it holds one.
 void TFHPasParser::ScanComment(std::int32_t from) {
     const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
+    const bool nested = FNesting == cnNested;
+    bool inner = false;
     std::int32_t p = from;
     TPasTokenKind kind = pkBraceComment;
     switch (FState) {
@@ -224,10 +307,20 @@ void TFHPasParser::ScanComment(std::int32_t from) {
             Finish(pkLineComment, p);
             return;
         case TScanState::InBraceComment:
-            while (!kStops.Brace[b[p]]) ++p;
-            if (b[p] == '}') {
+            for (;;) {
+                while (!kStops.Brace[b[p]]) ++p;
+                if (b[p] == '{') {
+                    inner = true;
+                    if (nested) ++FLevel;
+                    ++p;
+                    continue;
+                }
+                if (b[p] != '}') break;  // a line break or the end of the text
                 ++p;
-                FState = TScanState::Normal;
+                if (!nested || --FLevel == 0) {
+                    FState = TScanState::Normal;
+                    break;
+                }
             }
             // Every piece of a directive is a directive piece, so that the tail of a
             // directive written over several lines is never taken for a comment.
@@ -236,12 +329,26 @@ void TFHPasParser::ScanComment(std::int32_t from) {
         case TScanState::InParenStarComment:
             for (;;) {
                 while (!kStops.ParenStar[b[p]]) ++p;
+                if (b[p] == '(') {
+                    // "(*" opens unless a ")" follows: "(*)" closes with the star it
+                    // shares, as the compiler reads it inside a comment.
+                    if (b[p + 1] == '*' && b[p + 2] != ')') {
+                        inner = true;
+                        if (nested) ++FLevel;
+                        p += 2;
+                    } else {
+                        ++p;
+                    }
+                    continue;
+                }
                 if (b[p] != '*') break;
                 ++p;
                 if (b[p] == ')') {
                     ++p;
-                    FState = TScanState::Normal;
-                    break;
+                    if (!nested || --FLevel == 0) {
+                        FState = TScanState::Normal;
+                        break;
+                    }
                 }
             }
             kind = pkParenStarComment;
@@ -249,14 +356,103 @@ void TFHPasParser::ScanComment(std::int32_t from) {
         case TScanState::Normal:
             break;
     }
-    if (FState == TScanState::Normal) FInDirective = false;
     if (p == FToken.FStart) {
         // The piece is empty: the offset stands on a line break inside the comment. A lone
         // line feed is one as well, so the text of its line stays in the piece before it.
         ScanLineBreak(pkCommentLineBreak);
         return;
     }
+    FToken.FAmbiguous = inner && FNesting == cnUnknown;
+    FSawAmbiguous = FSawAmbiguous || FToken.FAmbiguous;
     Finish(kind, p);
+    if (FState == TScanState::Normal) {
+        const bool directive = FInDirective || (kind == pkParenStarComment && b[FCommentStart + 2] == '$' &&
+                                                IsLetter(b[FCommentStart + 3]));
+        FInDirective = false;
+        if (directive) FollowDirective(FCommentStart, p);
+    }
+}
+
+// A directive that changes the syntax mode or its nested-comments switch changes the
+// nesting from here on, as it does for the compiler, and so may a file it includes;
+// `begin` stands on the directive's opener, `end` just after its closer.
+void TFHPasParser::FollowDirective(std::int32_t begin, std::int32_t end) {
+    const auto* b = reinterpret_cast<const unsigned char*>(FBuffer);
+    const bool brace = b[begin] == '{';
+    std::int32_t p = begin + (brace ? 2 : 3);
+    const std::int32_t closer = end - (brace ? 1 : 2);
+    const std::string name = ReadWord(b, p);
+    if (name == "I" || name == "INCLUDE") {
+        // {$I+} and {$I-} switch I/O checks; {$I %DATE%} inserts a text.
+        if (FModeSeen || b[p] == '+' || b[p] == '-') return;
+        SkipBlanks(b, p);
+        std::int32_t from = p, to = closer;
+        if (b[p] == '\'') {
+            ++from;
+            to = from;
+            while (to < closer && b[to] != '\'') ++to;
+        }
+        const std::string file = TrimBlanks(std::string_view(FBuffer + from, static_cast<std::size_t>(to - from)));
+        if (!file.empty() && file[0] != '%') FollowInclude(file);
+        return;
+    }
+    if (name != "MODE" && name != "MODESWITCH") return;
+    SkipBlanks(b, p);
+    const std::string value = ReadWord(b, p);
+    if (p >= end) return;
+    if (name == "MODE") {
+        if (ModeCommentNesting(value, FNesting)) FModeSeen = true;
+        return;
+    }
+    if (value != "NESTEDCOMMENTS") return;
+    bool on = true;
+    if (b[p] == '+' || b[p] == '-') {
+        on = b[p] == '+';
+    } else {
+        SkipBlanks(b, p);
+        const std::string state = ReadWord(b, p);
+        if (state == "OFF")
+            on = false;
+        else if (state != "ON" && !state.empty())
+            return;  // not a state the compiler takes
+    }
+    FNesting = on ? cnNested : cnFlat;
+}
+
+// The included file is read in the nesting in force here; the scan goes on in the nesting
+// its end leaves, as the compiler's does.
+void TFHPasParser::FollowInclude(const std::string& name) {
+    constexpr int kMaxIncludeDepth = 8;
+    if (!FIncludeReader || FIncludeDepth >= kMaxIncludeDepth) {
+        FNesting = cnUnknown;
+        return;
+    }
+    if (!FIncluded) FIncluded = std::make_shared<std::map<std::pair<std::string, TCommentNesting>, TIncluded>>();
+    const auto key = std::make_pair(name, FNesting);
+    if (auto it = FIncluded->find(key); it != FIncluded->end()) {
+        FNesting = it->second.Done ? it->second.Nesting : cnUnknown;
+        FModeSeen = FModeSeen || (it->second.Done && it->second.ModeSeen);
+        return;
+    }
+    (*FIncluded)[key] = TIncluded{};
+    TIncluded result;
+    if (std::optional<std::string> text = FIncludeReader(name)) {
+        TFHPasParser included;
+        included.FIncludeReader = FIncludeReader;
+        included.FIncludeDepth = FIncludeDepth + 1;
+        included.SetCommentNesting(FNesting);
+        included.SetBuffer(text->c_str());
+        included.FIncluded = FIncluded;
+        do included.Next();
+        while (included.Token().Kind() != pkEndOfText);
+        // What cannot be read for sure leaves the nesting unknown.
+        result.Nesting = included.FSawAmbiguous ? cnUnknown : included.FNesting;
+        result.ModeSeen = included.FModeSeen;
+    }
+    result.Done = true;
+    (*FIncluded)[key] = result;
+    FNesting = result.Nesting;
+    FModeSeen = FModeSeen || result.ModeSeen;
 }
 
 void TFHPasParser::Next() {
@@ -266,6 +462,7 @@ void TFHPasParser::Next() {
     FToken.FLineNumber = FLineNumber;
     FToken.FLineStart = FLineStart;
     FToken.FStart = p;
+    FToken.FAmbiguous = false;
 
     const unsigned char c = b[p];
     if (c == 0) {
@@ -333,6 +530,8 @@ void TFHPasParser::Next() {
                 // The closing "*)" is looked for only after the two-byte opener, as the
                 // compiler does: "(*)" opens a comment and does not close it.
                 FState = TScanState::InParenStarComment;
+                FCommentStart = p;
+                FLevel = 1;
                 ScanComment(p + 2);
             } else if (b[p + 1] == '.') {
                 Finish(pkSquareOpen, p + 2);
@@ -350,7 +549,9 @@ void TFHPasParser::Next() {
             return;
         case ccBraceOpen:
             FState = TScanState::InBraceComment;
-            FInDirective = b[p + 1] == '$' && kBytes.Class[b[p + 2]] == ccWord && b[p + 2] != '_';
+            FInDirective = b[p + 1] == '$' && IsLetter(b[p + 2]);
+            FCommentStart = p;
+            FLevel = 1;
             ScanComment(p + 1);
             return;
         case ccDigit: {

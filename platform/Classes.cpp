@@ -20,7 +20,13 @@ bool IsValidIdent(const std::string& s) {
     return true;
 }
 
+TPersistent::TPersistent() = default;
 TPersistent::~TPersistent() = default;
+
+TPropertyBag& TPersistent::PropertyBag() {
+    if (!bag_) bag_ = std::make_unique<TPropertyBag>();
+    return *bag_;
+}
 
 TComponent::TComponent(TComponent* owner) {
     if (owner) owner->InsertComponent(this);
@@ -144,7 +150,10 @@ void TComponent::EndLoading() {
 }
 
 void TComponent::Notification(TComponent* component, TOperation operation) {
-    if (operation == TOperation::opRemove && component) RemoveFreeNotification(component);
+    if (operation == TOperation::opRemove && component) {
+        RemoveFreeNotification(component);
+        if (TPropertyBag* bag = ExistingPropertyBag()) bag->Forget(component);  // references it kept
+    }
     for (size_t i = components_.size(); i-- > 0;)
         if (i < components_.size()) components_[i]->Notification(component, operation);
 }

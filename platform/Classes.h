@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,23 @@
 
 namespace rtl {
 
+class TPropertyBag;
+
 class TPersistent : public TObject {
     FH_CLASSINFO(TPersistent, TObject)
 public:
+    TPersistent();
     ~TPersistent() override;
+    // The values of the published properties the object keeps as plain data (TypInfo.h:
+    // value properties, and every property of a class known only from data), made on
+    // first use.
+    TPropertyBag& PropertyBag();
+
+protected:
+    TPropertyBag* ExistingPropertyBag() const { return bag_.get(); }
+
+private:
+    std::unique_ptr<TPropertyBag> bag_;
 };
 
 enum class TOperation { opInsert, opRemove };

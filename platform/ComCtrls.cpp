@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ImgList.h"
+#include "Menus.h"
 
 namespace vcl {
 
@@ -346,11 +347,23 @@ void TCustomListView::DblClick() {
 // ---- published properties ----------------------------------------------------------------
 
 const rtl::TTypeData* TToolButton::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo styleType =
+        rtl::MakeEnumType("TToolButtonStyle", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"});
     static const rtl::TTypeData data =
         rtl::TPublisher<TToolButton>(cls)
-            .Republish({"Caption", "Enabled", "Hint"})
+            .Republish({"Action", "AutoSize", "Caption", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled", "Hint",
+                        "ParentShowHint", "PopupMenu"})
+            .Value("AllowAllUp", rtl::BooleanTypeInfo(), 0)
+            .Value("Down", rtl::BooleanTypeInfo(), 0)
+            .ValueObject("DropdownMenu", TPopupMenu::StaticClass())
+            .Value("Grouped", rtl::BooleanTypeInfo(), 0)
             .Property("ImageIndex", rtl::IntegerTypeInfo(), &TToolButton::ImageIndex, &TToolButton::SetImageIndex, -1)
-            .Republish({"ShowHint", "Visible", "OnClick"})
+            .Value("Indeterminate", rtl::BooleanTypeInfo(), 0)
+            .Value("Marked", rtl::BooleanTypeInfo(), 0)
+            .ValueObject("MenuItem", TMenuItem::StaticClass())
+            .Value("Style", styleType, 0)
+            .Value("Wrap", rtl::BooleanTypeInfo(), 0)
+            .Republish({"ShowHint", "Visible", "OnClick", FH_CONTROL_EVENTS})
             .Sorted()
             .Creatable()
             .Build();
@@ -358,10 +371,27 @@ const rtl::TTypeData* TToolButton::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TToolBar::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo edgeBorder = rtl::MakeEnumType("TEdgeBorder", {"ebLeft", "ebTop", "ebRight", "ebBottom"});
+    static const rtl::TTypeInfo edgeBordersType = rtl::MakeSetType("TEdgeBorders", edgeBorder);
+    static const rtl::TTypeInfo edgeType = rtl::MakeEnumType("TEdgeStyle", {"esNone", "esRaised", "esLowered"});
     static const rtl::TTypeData data =
         rtl::TPublisher<TToolBar>(cls)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop", "Caption"})
+            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder",
+                        "TabStop", "Caption", FH_WINCONTROL_VALUES, "AutoSize", "BorderWidth", "DockSite", "ParentColor",
+                        "OnClick", "OnDblClick", "OnEnter", "OnExit", "OnResize", FH_CONTROL_EVENTS, FH_DOCK_EVENTS})
+            .Value("ButtonHeight", rtl::IntegerTypeInfo(), 22)
+            .Value("ButtonWidth", rtl::IntegerTypeInfo(), 23)
+            .ValueObject("DisabledImages", TCustomImageList::StaticClass())
+            .Value("EdgeBorders", edgeBordersType, 1 << 1)
+            .Value("EdgeInner", edgeType, 1)
+            .Value("EdgeOuter", edgeType, 2)
+            .Value("Flat", rtl::BooleanTypeInfo(), 0)
+            .ValueObject("HotImages", TCustomImageList::StaticClass())
             .Object("Images", TCustomImageList::StaticClass(), &TToolBar::Images, &TToolBar::SetImages)
+            .Value("Indent", rtl::IntegerTypeInfo(), 0)
+            .Value("List", rtl::BooleanTypeInfo(), 0)
+            .Value("Transparent", rtl::BooleanTypeInfo(), 0)
+            .Value("Wrapable", rtl::BooleanTypeInfo(), 1)
             .Property("ShowCaptions", rtl::BooleanTypeInfo(), &TToolBar::ShowCaptions, &TToolBar::SetShowCaptions, 0)
             .Sorted()
             .Creatable()
@@ -375,7 +405,13 @@ const rtl::TTypeData* TTabSheet::PublishedData(const rtl::TClassInfo& cls) {
         rtl::TPublisher<C>(cls)
             .Republish({"Left", "Top", "Width", "Height"})  // the page control places its pages
             .StoredIf({"Left", "Top", "Width", "Height"}, [](C&) { return false; })
-            .Republish({"Caption", "Enabled", "Font", "Hint", "ParentFont", "ShowHint"})
+            .Republish({"BorderWidth", "Caption", "Constraints", "Cursor", "DragMode", "Enabled", "Font", "HelpContext", "Hint",
+                        "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "OnEnter", "OnExit", "OnResize",
+                        "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDrag", "OnMouseDown", "OnMouseMove",
+                        "OnMouseUp", "OnStartDrag"})
+            .Value("Highlighted", rtl::BooleanTypeInfo(), 0)
+            .ValueEvent<rtl::TNotifyEvent>("OnHide", "TNotifyEvent")
+            .ValueEvent<rtl::TNotifyEvent>("OnShow", "TNotifyEvent")
             .Property("ImageIndex", rtl::IntegerTypeInfo(), &C::ImageIndex, &C::SetImageIndex, 0)
             .Property("PageIndex", rtl::IntegerTypeInfo(), &C::PageIndex, &C::SetPageIndex)
             .StoredIf([](C&) { return false; })  // the order of the pages in the design carries it
@@ -387,13 +423,25 @@ const rtl::TTypeData* TTabSheet::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TPageControl::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo tabStyleType = rtl::MakeEnumType("TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"});
+    static const rtl::TTypeInfo tabPositionType = rtl::MakeEnumType("TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"});
     using C = TPageControl;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Object("ActivePage", TTabSheet::StaticClass(), &C::ActivePage, &C::SetActivePage)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop"})
+            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder",
+                        "TabStop", FH_WINCONTROL_VALUES, "DockSite", "OnEnter", "OnExit", "OnResize", FH_CONTROL_EVENTS,
+                        FH_DOCK_EVENTS})
+            .Value("HotTrack", rtl::BooleanTypeInfo(), 0)
             .Object("Images", TCustomImageList::StaticClass(), &C::Images, &C::SetImages)
             .Property("MultiLine", rtl::BooleanTypeInfo(), &C::MultiLine, &C::SetMultiLine, 0)
+            .Value("OwnerDraw", rtl::BooleanTypeInfo(), 0)
+            .Value("RaggedRight", rtl::BooleanTypeInfo(), 0)
+            .Value("ScrollOpposite", rtl::BooleanTypeInfo(), 0)
+            .Value("Style", tabStyleType, 0)
+            .Value("TabHeight", rtl::IntegerTypeInfo(), 0)
+            .Value("TabPosition", tabPositionType, 0)
+            .Value("TabWidth", rtl::IntegerTypeInfo(), 0)
             .Event("OnChange", &C::OnChange, "TNotifyEvent")
             .Event("OnChanging", &C::OnChanging, "TTabChangingEvent")
             .DefaultOf({"TabStop"}, 1)
@@ -408,7 +456,8 @@ const rtl::TTypeData* TProgressBar::PublishedData(const rtl::TClassInfo& cls) {
     using C = TProgressBar;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop"})
+            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder",
+                        "TabStop", FH_WINCONTROL_VALUES, "BorderWidth", FH_WINCONTROL_EVENTS})
             .Property("Min", rtl::IntegerTypeInfo(), &C::Min, &C::SetMin, 0)
             .Property("Max", rtl::IntegerTypeInfo(), &C::Max, &C::SetMax, 100)
             .Property("Orientation", orientationType, &C::Orientation, &C::SetOrientation, pbHorizontal)
@@ -430,7 +479,9 @@ const rtl::TTypeData* THotKey::PublishedData(const rtl::TClassInfo& cls) {
     using C = THotKey;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
-            .Republish({"Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop"})
+            .Republish({"Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop",
+                        "BiDiMode", "Constraints", "Cursor", "HelpContext", "ParentBiDiMode", "ParentShowHint", "PopupMenu",
+                        "OnContextPopup", "OnEnter", "OnExit", "OnMouseDown", "OnMouseMove", "OnMouseUp"})
             .Property("HotKey", rtl::IntegerTypeInfo(), &C::HotKey, &C::SetHotKey, scAlt | 'A')
             .Property("InvalidKeys", invalidKeys, &C::InvalidKeys, &C::SetInvalidKeys, hcNone | hcShift)
             .Property("Modifiers", modifiers, &C::Modifiers, &C::SetModifiers, hkAlt)
@@ -475,6 +526,15 @@ const rtl::TTypeData* TCustomListView::PublishedData(const rtl::TClassInfo& cls)
             .Declare("RowSelect", rtl::BooleanTypeInfo(), &C::RowSelect, &C::SetRowSelect, 0)
             .Declare("SortType", sortType, &C::SortType, &C::SetSortType, stNone)
             .Declare("ViewStyle", viewType, &C::ViewStyle, &C::SetViewStyle, vsIcon)
+            .DeclareValue("BorderStyle", BorderStyleTypeInfo(), 1)
+            .DeclareValue("ColumnClick", rtl::BooleanTypeInfo(), 1)
+            .DeclareValue("GridLines", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("HotTrack", rtl::BooleanTypeInfo(), 0)
+            .DeclareValueObject("LargeImages", TCustomImageList::StaticClass())
+            .DeclareValue("ParentColor", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("ShowColumnHeaders", rtl::BooleanTypeInfo(), 1)
+            .DeclareValueObject("SmallImages", TCustomImageList::StaticClass())
+            .DeclareValueObject("StateImages", TCustomImageList::StaticClass())
             .DeclareEvent("OnDblClick", &C::OnDblClick, "TNotifyEvent")
             .Build();
     return &data;
@@ -484,7 +544,10 @@ const rtl::TTypeData* TListView::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TListView>(cls)
             .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop", "Checkboxes", "Columns", "HideSelection", "MultiSelect", "ReadOnly",
-                        "RowSelect", "SortType", "ViewStyle", "OnClick", "OnDblClick"})
+                        "RowSelect", "SortType", "ViewStyle", "OnClick", "OnDblClick", FH_WINCONTROL_VALUES, "BorderStyle",
+                        "ColumnClick", "GridLines", "HotTrack", "LargeImages", "ParentColor", "ShowColumnHeaders",
+                        "SmallImages", "StateImages", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp",
+                        FH_CONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .Sorted()
             .Creatable()

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "ActnList.h"
 #include "Forms.h"
+#include "Menus.h"
 
 namespace vcl {
 
@@ -147,14 +149,43 @@ TCustomForm* GetParentForm(const TControl* control) {
 // ---- published properties ----------------------------------------------------------------
 // TControl publishes its place; the rest it declares for descendants to publish by name.
 
+const rtl::TTypeInfo& CursorTypeInfo() {
+    static const rtl::TTypeInfo t = rtl::MakeIdentType(
+        "TCursor", {{"crDefault", crDefault}, {"crNone", -1}, {"crArrow", crArrow}, {"crCross", -3}, {"crIBeam", -4},
+                    {"crSizeNESW", -6}, {"crSizeNS", -7}, {"crSizeNWSE", -8}, {"crSizeWE", -9}, {"crUpArrow", -10},
+                    {"crHourGlass", crHourGlass}, {"crDrag", crDrag}, {"crNoDrop", -13}, {"crHSplit", -14},
+                    {"crVSplit", -15}, {"crMultiDrag", -16}, {"crSQLWait", -17}, {"crNo", -18}, {"crAppStart", -19},
+                    {"crHelp", -20}, {"crHandPoint", crHandPoint}, {"crSizeAll", -22}});
+    return t;
+}
+
+const rtl::TTypeInfo& BorderStyleTypeInfo() {
+    static const rtl::TTypeInfo t = rtl::MakeEnumType("TBorderStyle", {"bsNone", "bsSingle"});
+    return t;
+}
+
+TSizeConstraints::~TSizeConstraints() = default;
+
+const rtl::TTypeData* TSizeConstraints::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TSizeConstraints>(cls)
+                                           .Value("MaxHeight", rtl::IntegerTypeInfo())
+                                           .Value("MaxWidth", rtl::IntegerTypeInfo())
+                                           .Value("MinHeight", rtl::IntegerTypeInfo())
+                                           .Value("MinWidth", rtl::IntegerTypeInfo())
+                                           .Creatable()
+                                           .Build();
+    return &data;
+}
+
 const rtl::TTypeData* TControl::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo alignType =
         rtl::MakeEnumType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
     static const rtl::TTypeInfo anchorKind = rtl::MakeEnumType("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"});
     static const rtl::TTypeInfo anchorsType = rtl::MakeSetType("TAnchors", anchorKind);
-    static const rtl::TTypeInfo cursorType = rtl::MakeIdentType(
-        "TCursor", {{"crDefault", crDefault}, {"crArrow", crArrow}, {"crHourGlass", crHourGlass},
-                    {"crHandPoint", crHandPoint}, {"crIBeam", -4}, {"crCross", -3}, {"crNo", -18}});
+    static const rtl::TTypeInfo biDiModeType = rtl::MakeEnumType(
+        "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
+    static const rtl::TTypeInfo dragKindType = rtl::MakeEnumType("TDragKind", {"dkDrag", "dkDock"});
+    static const rtl::TTypeInfo dragModeType = rtl::MakeEnumType("TDragMode", {"dmManual", "dmAutomatic"});
     using C = TControl;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -162,30 +193,84 @@ const rtl::TTypeData* TControl::PublishedData(const rtl::TClassInfo& cls) {
             .Property("Top", rtl::IntegerTypeInfo(), &C::Top, &C::SetTop)
             .Property("Width", rtl::IntegerTypeInfo(), &C::Width, &C::SetWidth)
             .Property("Height", rtl::IntegerTypeInfo(), &C::Height, &C::SetHeight)
+            .DeclareValueObject("Action", TBasicAction::StaticClass())
             .Declare("Align", alignType, &C::Align, &C::SetAlign, alNone)
             .Declare("Anchors", anchorsType, &C::Anchors, &C::SetAnchors, akLeft | akTop)
+            .DeclareValue("AutoSize", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("BiDiMode", biDiModeType, 0)
             .Declare("Caption", rtl::StringTypeInfo(), &C::Caption, &C::SetCaption)
             .Declare("Color", ColorTypeInfo(), &C::Color, &C::SetColor, clBtnFace)
-            .Declare("Cursor", cursorType, &C::Cursor, &C::SetCursor, crDefault)
+            .DeclareValueObject("Constraints", TSizeConstraints::StaticClass())
+            .Declare("Cursor", CursorTypeInfo(), &C::Cursor, &C::SetCursor, crDefault)
+            .DeclareValue("DragCursor", CursorTypeInfo(), crDrag)
+            .DeclareValue("DragKind", dragKindType, 0)
+            .DeclareValue("DragMode", dragModeType, 0)
             .Declare("Enabled", rtl::BooleanTypeInfo(), &C::Enabled, &C::SetEnabled, 1)
             .DeclareObject("Font", TFont::StaticClass(), [](C& c) -> TFont& { return c.Font(); },
                            [](C& c, const TFont& f) { c.Font().Assign(f); })
             .StoredIf([](C& c) { return !c.ParentFont(); })
             .Declare("Hint", rtl::StringTypeInfo(), &C::Hint, &C::SetHint)
+            .DeclareValue("ParentBiDiMode", rtl::BooleanTypeInfo(), 1)
+            .DeclareValue("ParentColor", rtl::BooleanTypeInfo(), 1)
             .Declare("ParentFont", rtl::BooleanTypeInfo(), &C::ParentFont, &C::SetParentFont, 1)
+            .DeclareValue("ParentShowHint", rtl::BooleanTypeInfo(), 1)
+            .DeclareValueObject("PopupMenu", TPopupMenu::StaticClass())
             .Declare("ShowHint", rtl::BooleanTypeInfo(), &C::ShowHint, &C::SetShowHint, 0)
             .Declare("Text", rtl::StringTypeInfo(), &C::Text, &C::SetText)
             .Declare("Visible", rtl::BooleanTypeInfo(), &C::Visible, &C::SetVisible, 1)
+            .DeclareValueEvent<TCanResizeEvent>("OnCanResize", "TCanResizeEvent")
             .DeclareEvent("OnClick", &C::OnClick, "TNotifyEvent")
+            .DeclareValueEvent<TConstrainedResizeEvent>("OnConstrainedResize", "TConstrainedResizeEvent")
+            .DeclareValueEvent<TContextPopupEvent>("OnContextPopup", "TContextPopupEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnDblClick", "TNotifyEvent")
+            .DeclareValueEvent<TDragDropEvent>("OnDragDrop", "TDragDropEvent")
+            .DeclareValueEvent<TDragOverEvent>("OnDragOver", "TDragOverEvent")
+            .DeclareValueEvent<TEndDragEvent>("OnEndDock", "TEndDragEvent")
+            .DeclareValueEvent<TEndDragEvent>("OnEndDrag", "TEndDragEvent")
+            .DeclareValueEvent<TMouseEvent>("OnMouseDown", "TMouseEvent")
+            .DeclareValueEvent<TMouseMoveEvent>("OnMouseMove", "TMouseMoveEvent")
+            .DeclareValueEvent<TMouseEvent>("OnMouseUp", "TMouseEvent")
+            .DeclareValueEvent<TMouseWheelEvent>("OnMouseWheel", "TMouseWheelEvent")
+            .DeclareValueEvent<TMouseWheelUpDownEvent>("OnMouseWheelDown", "TMouseWheelUpDownEvent")
+            .DeclareValueEvent<TMouseWheelUpDownEvent>("OnMouseWheelUp", "TMouseWheelUpDownEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnResize", "TNotifyEvent")
+            .DeclareValueEvent<TStartDockEvent>("OnStartDock", "TStartDockEvent")
+            .DeclareValueEvent<TStartDragEvent>("OnStartDrag", "TStartDragEvent")
             .Build();
     return &data;
 }
 
 const rtl::TTypeData* TWinControl::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo imeModeType = rtl::MakeEnumType(
+        "TImeMode", {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata", "imKata",
+                     "imChinese", "imSHanguel", "imHanguel"});
+    static const rtl::TTypeInfo imeNameType = [] {
+        rtl::TTypeInfo t = rtl::StringTypeInfo();
+        t.Name = "TImeName";
+        return t;
+    }();
+    using C = TWinControl;
     static const rtl::TTypeData data =
-        rtl::TPublisher<TWinControl>(cls)
-            .Declare("TabOrder", rtl::IntegerTypeInfo(), &TWinControl::TabOrder, &TWinControl::SetTabOrder, -1)
-            .Declare("TabStop", rtl::BooleanTypeInfo(), &TWinControl::TabStop, &TWinControl::SetTabStop, 0)
+        rtl::TPublisher<C>(cls)
+            .DeclareValue("BorderWidth", rtl::IntegerTypeInfo(), 0)
+            .DeclareValue("Ctl3D", rtl::BooleanTypeInfo(), 1)
+            .DeclareValue("DockSite", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("HelpContext", rtl::IntegerTypeInfo(), 0)
+            .DeclareValue("ImeMode", imeModeType, 3)
+            .DeclareValue("ImeName", imeNameType)
+            .DeclareValue("ParentCtl3D", rtl::BooleanTypeInfo(), 1)
+            .Declare("TabOrder", rtl::IntegerTypeInfo(), &C::TabOrder, &C::SetTabOrder, -1)
+            .Declare("TabStop", rtl::BooleanTypeInfo(), &C::TabStop, &C::SetTabStop, 0)
+            .DeclareValue("UseDockManager", rtl::BooleanTypeInfo(), 0)
+            .DeclareValueEvent<TDockDropEvent>("OnDockDrop", "TDockDropEvent")
+            .DeclareValueEvent<TDockOverEvent>("OnDockOver", "TDockOverEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnEnter", "TNotifyEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnExit", "TNotifyEvent")
+            .DeclareValueEvent<TGetSiteInfoEvent>("OnGetSiteInfo", "TGetSiteInfoEvent")
+            .DeclareValueEvent<TKeyEvent>("OnKeyDown", "TKeyEvent")
+            .DeclareValueEvent<TKeyPressEvent>("OnKeyPress", "TKeyPressEvent")
+            .DeclareValueEvent<TKeyEvent>("OnKeyUp", "TKeyEvent")
+            .DeclareValueEvent<TUnDockEvent>("OnUnDock", "TUnDockEvent")
             .Build();
     return &data;
 }

@@ -33,7 +33,10 @@ using TCursor = int;
 constexpr TCursor crDefault = 0;
 constexpr TCursor crArrow = -2;
 constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
 constexpr TCursor crHandPoint = -21;
+// The type of published cursor properties: a number or a named cursor (crHandPoint).
+const rtl::TTypeInfo& CursorTypeInfo();
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
 enum TAnchorKind : unsigned { akLeft = 1u << 0, akTop = 1u << 1, akRight = 1u << 2, akBottom = 1u << 3 };
@@ -42,6 +45,63 @@ using TAnchors = unsigned;  // a set of TAnchorKind bits
 enum TFormBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
 using TBorderStyle = TFormBorderStyle;
 
+// The handlers a design may bind to the events of controls that nothing raises here
+// (there is no mouse, keyboard or docking): their signatures as the class library has
+// them, so that a form's handler binds only to an event it fits.
+class TControl;
+class TDragObject;
+class TDragDockObject;
+struct TWMKey;
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+// The state of the modifier keys and mouse buttons, a set of these flags.
+enum TShiftStateFlag : unsigned {
+    ssShift = 1u << 0,
+    ssAlt = 1u << 1,
+    ssCtrl = 1u << 2,
+    ssLeft = 1u << 3,
+    ssRight = 1u << 4,
+    ssMiddle = 1u << 5,
+    ssDouble = 1u << 6,
+};
+using TShiftState = unsigned;
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+using TMouseEvent = rtl::Event<void(rtl::TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
+using TMouseMoveEvent = rtl::Event<void(rtl::TObject* sender, TShiftState shift, int x, int y)>;
+using TMouseWheelEvent = rtl::Event<void(rtl::TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent = rtl::Event<void(rtl::TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+// (Sender: TObject; var Key: Word; Shift: TShiftState)
+using TKeyEvent = rtl::Event<void(rtl::TObject* sender, uint16_t& key, TShiftState shift)>;
+// (Sender: TObject; var Key: Char): a handler may change the key or cancel it with 0.
+using TKeyPressEvent = rtl::Event<void(rtl::TObject* sender, char& key)>;
+using TDragDropEvent = rtl::Event<void(rtl::TObject* sender, rtl::TObject* source, int x, int y)>;
+using TDragOverEvent = rtl::Event<void(rtl::TObject* sender, rtl::TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TEndDragEvent = rtl::Event<void(rtl::TObject* sender, rtl::TObject* target, int x, int y)>;
+using TStartDragEvent = rtl::Event<void(rtl::TObject* sender, TDragObject*& dragObject)>;
+using TStartDockEvent = rtl::Event<void(rtl::TObject* sender, TDragDockObject*& dragObject)>;
+using TDockDropEvent = rtl::Event<void(rtl::TObject* sender, TDragDockObject* source, int x, int y)>;
+using TDockOverEvent =
+    rtl::Event<void(rtl::TObject* sender, TDragDockObject* source, int x, int y, TDragState state, bool& accept)>;
+using TUnDockEvent = rtl::Event<void(rtl::TObject* sender, TControl* client, TWinControl* newTarget, bool& allow)>;
+using TGetSiteInfoEvent =
+    rtl::Event<void(rtl::TObject* sender, TControl* dockClient, TRect& influenceRect, TPoint mousePos, bool& canDock)>;
+using TContextPopupEvent = rtl::Event<void(rtl::TObject* sender, TPoint mousePos, bool& handled)>;
+using TCanResizeEvent = rtl::Event<void(rtl::TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
+using TConstrainedResizeEvent =
+    rtl::Event<void(rtl::TObject* sender, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight)>;
+
+// The sizes a control may take, as a design gives them (0: no bound); nothing enforces
+// them here.
+class TSizeConstraints : public rtl::TPersistent {
+    FH_PUBLISHED(TSizeConstraints, rtl::TPersistent)
+public:
+    TSizeConstraints() = default;
+    ~TSizeConstraints() override;
+};
+
+// What a control publishes is the class library's list for its class. Properties and
+// events that a control here cannot act on (bidirectional text, docking, dragging, the
+// mouse, the keyboard, size constraints, its pop-up menu) are value properties: kept as
+// a design gives them (TypInfo.h), references to components included.
 class TControl : public rtl::TComponent {
     FH_PUBLISHED(TControl, rtl::TComponent)
 public:
@@ -175,6 +235,21 @@ protected:
 private:
     TCanvas canvas_;
 };
+
+// The border of controls other than forms: bsNone, bsSingle.
+const rtl::TTypeInfo& BorderStyleTypeInfo();
+
+// Names the class library's controls publish, for their tables (TPublisher::Republish):
+// what most controls and most windowed controls publish besides their own properties,
+// and the events of the mouse, of dragging and docking, and of the keyboard.
+#define FH_CONTROL_VALUES \
+    "BiDiMode", "Constraints", "Cursor", "DragCursor", "DragKind", "DragMode", "ParentBiDiMode", "ParentShowHint", "PopupMenu"
+#define FH_WINCONTROL_VALUES FH_CONTROL_VALUES, "Ctl3D", "HelpContext", "ParentCtl3D"
+#define FH_CONTROL_EVENTS                                                                                     \
+    "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnMouseDown", "OnMouseMove", "OnMouseUp", \
+        "OnStartDock", "OnStartDrag"
+#define FH_WINCONTROL_EVENTS FH_CONTROL_EVENTS, "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"
+#define FH_DOCK_EVENTS "OnDockDrop", "OnDockOver", "OnGetSiteInfo", "OnUnDock"
 
 // The form a control lies in (the outermost parent that is a form), or nullptr.
 TCustomForm* GetParentForm(const TControl* control);

@@ -207,15 +207,33 @@ bool TRecordingUIDriver::ExecuteFileDialog(TOpenDialog& dialog) {
 // ---- published properties ----------------------------------------------------------------
 
 const rtl::TTypeData* TOpenDialog::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo option = rtl::MakeEnumType(
+        "TOpenOption", {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp", "ofNoValidate",
+                        "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist",
+                        "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton",
+                        "ofNoLongNames", "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify",
+                        "ofEnableSizing"});
+    static const rtl::TTypeInfo optionsType = rtl::MakeSetType("TOpenOptions", option);
+    using CloseQueryEvent = rtl::Event<void(rtl::TObject* sender, bool& canClose)>;
     using C = TOpenDialog;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
+            .Value("Ctl3D", rtl::BooleanTypeInfo(), 1)
             .Property("DefaultExt", rtl::StringTypeInfo(), &C::DefaultExt, &C::SetDefaultExt)
             .Property("FileName", rtl::StringTypeInfo(), &C::FileName, &C::SetFileName)
             .Property("Filter", rtl::StringTypeInfo(), &C::Filter, &C::SetFilter)
             .Property("FilterIndex", rtl::IntegerTypeInfo(), &C::FilterIndex, &C::SetFilterIndex, 1)
+            .Value("HelpContext", rtl::IntegerTypeInfo(), 0)
+            .ValueObject("HistoryList", rtl::TStrings::StaticClass())
             .Property("InitialDir", rtl::StringTypeInfo(), &C::InitialDir, &C::SetInitialDir)
+            .Value("Options", optionsType, 1 << 2)
             .Property("Title", rtl::StringTypeInfo(), &C::Title, &C::SetTitle)
+            .ValueEvent<CloseQueryEvent>("OnCanClose", "TCloseQueryEvent")
+            .ValueEvent<rtl::TNotifyEvent>("OnClose", "TNotifyEvent")
+            .ValueEvent<rtl::TNotifyEvent>("OnFolderChange", "TNotifyEvent")
+            .ValueEvent<rtl::TNotifyEvent>("OnSelectionChange", "TNotifyEvent")
+            .ValueEvent<rtl::TNotifyEvent>("OnShow", "TNotifyEvent")
+            .ValueEvent<rtl::TNotifyEvent>("OnTypeChange", "TNotifyEvent")
             .Creatable()
             .Build();
     return &data;

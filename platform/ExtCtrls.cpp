@@ -103,7 +103,6 @@ const rtl::TTypeData* TTimer::PublishedData(const rtl::TClassInfo& cls) {
 
 const rtl::TTypeData* TCustomPanel::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo bevelType = rtl::MakeEnumType("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
-    static const rtl::TTypeInfo borderType = rtl::MakeEnumType("TBorderStyle", {"bsNone", "bsSingle"});
     using C = TCustomPanel;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -111,8 +110,10 @@ const rtl::TTypeData* TCustomPanel::PublishedData(const rtl::TClassInfo& cls) {
             .Declare("BevelInner", bevelType, &C::BevelInner, &C::SetBevelInner, bvNone)
             .Declare("BevelOuter", bevelType, &C::BevelOuter, &C::SetBevelOuter, bvRaised)
             .Declare("BevelWidth", rtl::IntegerTypeInfo(), &C::BevelWidth, &C::SetBevelWidth, 1)
-            .Declare("BorderStyle", borderType, &C::BorderStyle, &C::SetBorderStyle, bsNone)
+            .Declare("BorderStyle", BorderStyleTypeInfo(), &C::BorderStyle, &C::SetBorderStyle, bsNone)
             .Declare("BorderWidth", rtl::IntegerTypeInfo(), &C::BorderWidth, &C::SetBorderWidth, 0)
+            .DeclareValue("FullRepaint", rtl::BooleanTypeInfo(), 1)
+            .DeclareValue("Locked", rtl::BooleanTypeInfo(), 0)
             .Build();
     return &data;
 }
@@ -121,7 +122,11 @@ const rtl::TTypeData* TPanel::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TPanel>(cls)
             .Republish({"Align", "Alignment", "BevelInner", "BevelOuter", "BevelWidth", "BorderStyle", "BorderWidth",
-                        "Caption", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop", "OnClick"})
+                        "Caption", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible",
+                        "TabOrder", "TabStop", FH_WINCONTROL_VALUES, "AutoSize", "DockSite", "FullRepaint", "Locked",
+                        "ParentColor", "UseDockManager", "OnCanResize", "OnClick", "OnConstrainedResize", "OnDblClick",
+                        "OnEnter", "OnExit", "OnResize", FH_CONTROL_EVENTS, FH_DOCK_EVENTS})
+            .DefaultOf({"UseDockManager"}, 1)
             .Sorted()
             .Creatable()
             .Build();
@@ -133,7 +138,8 @@ const rtl::TTypeData* TBevel::PublishedData(const rtl::TClassInfo& cls) {
         "TBevelShape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"});
     static const rtl::TTypeInfo styleType = rtl::MakeEnumType("TBevelStyle", {"bsLowered", "bsRaised"});
     static const rtl::TTypeData data = rtl::TPublisher<TBevel>(cls)
-                                           .Republish({"Align", "Anchors"})
+                                           .Republish({"Align", "Anchors", "Constraints", "Cursor", "Hint",
+                                                       "ParentShowHint", "ShowHint"})
                                            .Property("Shape", shapeType, &TBevel::Shape, &TBevel::SetShape, bsBox)
                                            .Property("Style", styleType, &TBevel::Style, &TBevel::SetStyle, bsLowered)
                                            .Republish({"Visible"})
@@ -153,9 +159,11 @@ const rtl::TTypeData* TImage::PublishedData(const rtl::TClassInfo& cls) {
     using C = TImage;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
-            .Republish({"Align", "Anchors"})
+            .Republish({"Align", "Anchors", "Constraints", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled", "Hint",
+                        "ParentShowHint", "PopupMenu", "ShowHint", "OnDblClick", FH_CONTROL_EVENTS})
             .Property("AutoSize", rtl::BooleanTypeInfo(), &C::AutoSize, &C::SetAutoSize, 0)
             .Property("Center", rtl::BooleanTypeInfo(), &C::Center, &C::SetCenter, 0)
+            .Value("IncrementalDisplay", rtl::BooleanTypeInfo(), 0)
             .Object("Picture", TPicture::StaticClass(), [](C& c) -> TPicture& { return c.Picture(); },
                     [](C& c, const TPicture& p) { c.SetPicture(p); })
             .Property("Stretch", rtl::BooleanTypeInfo(), &C::Stretch, &C::SetStretch, 0)
@@ -182,7 +190,10 @@ const rtl::TTypeData* TCustomRadioGroup::PublishedData(const rtl::TClassInfo& cl
 const rtl::TTypeData* TRadioGroup::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TRadioGroup>(cls)
-            .Republish({"Align", "Caption", "Columns", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop", "ItemIndex", "Items", "OnClick"})
+            .Republish({"Align", "Caption", "Columns", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint",
+                        "Visible", "TabOrder", "TabStop", "ItemIndex", "Items", FH_WINCONTROL_VALUES, "ParentColor",
+                        "OnClick", "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter",
+                        "OnExit", "OnStartDock", "OnStartDrag"})
             .Sorted()
             .Creatable()
             .Build();

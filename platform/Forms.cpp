@@ -362,6 +362,29 @@ void TApplication::ShowException(const std::exception& error) {
 
 // ---- published properties ----------------------------------------------------------------
 
+TControlScrollBar::~TControlScrollBar() = default;
+
+const rtl::TTypeData* TControlScrollBar::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo styleType = rtl::MakeEnumType("TScrollBarStyle", {"ssRegular", "ssFlat", "ssHotTrack"});
+    static const rtl::TTypeData data = rtl::TPublisher<TControlScrollBar>(cls)
+                                           .Value("ButtonSize", rtl::IntegerTypeInfo())
+                                           .Value("Color", ColorTypeInfo(), clBtnHighlight)
+                                           .Value("Increment", rtl::IntegerTypeInfo(), 8)
+                                           .Value("Margin", rtl::IntegerTypeInfo())
+                                           .Value("ParentColor", rtl::BooleanTypeInfo(), 1)
+                                           .Value("Position", rtl::IntegerTypeInfo())
+                                           .Value("Range", rtl::IntegerTypeInfo())
+                                           .Value("Size", rtl::IntegerTypeInfo())
+                                           .Value("Smooth", rtl::BooleanTypeInfo())
+                                           .Value("Style", styleType)
+                                           .Value("ThumbSize", rtl::IntegerTypeInfo())
+                                           .Value("Tracking", rtl::BooleanTypeInfo())
+                                           .Value("Visible", rtl::BooleanTypeInfo(), 1)
+                                           .Creatable()
+                                           .Build();
+    return &data;
+}
+
 const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo borderStyleType = rtl::MakeEnumType(
         "TFormBorderStyle", {"bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow", "bsSizeToolWin"});
@@ -372,7 +395,10 @@ const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
         "TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"});
     static const rtl::TTypeInfo formStyleType =
         rtl::MakeEnumType("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
-    static const rtl::TTypeInfo closeEvent = rtl::MakeEventType<TCloseEvent>("TCloseEvent");
+    static const rtl::TTypeInfo monitorType =
+        rtl::MakeEnumType("TDefaultMonitor", {"dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm"});
+    static const rtl::TTypeInfo printScaleType = rtl::MakeEnumType("TPrintScale", {"poNone", "poProportional", "poPrintToFit"});
+    static const rtl::TTypeInfo windowStateType = rtl::MakeEnumType("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
     using C = TCustomForm;
     auto never = [](C&) { return false; };
     static const rtl::TTypeData data =
@@ -384,9 +410,19 @@ const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
             .Declare("BorderStyle", borderStyleType, &C::BorderStyle, &C::SetBorderStyle, bsSizeable)
             .Declare("ClientHeight", rtl::IntegerTypeInfo(), &C::Height, &C::SetHeight)
             .Declare("ClientWidth", rtl::IntegerTypeInfo(), &C::Width, &C::SetWidth)
+            .DeclareValue("DefaultMonitor", monitorType, 3)
             .Declare("FormStyle", formStyleType, &C::FormStyle, &C::SetFormStyle, fsNormal)
+            .DeclareValue("HelpFile", rtl::StringTypeInfo())
+            .DeclareValueObject("HorzScrollBar", TControlScrollBar::StaticClass())
+            .DeclareValueObject("Icon", TIcon::StaticClass())
             .Declare("KeyPreview", rtl::BooleanTypeInfo(), &C::KeyPreview, &C::SetKeyPreview, 0)
+            .DeclareObject("Menu", TMainMenu::StaticClass(), &C::Menu, &C::SetMenu)
+            .DeclareValueObject("ObjectMenuItem", TMenuItem::StaticClass())
             .Declare("Position", positionType, &C::Position, &C::SetPosition, poDesigned)
+            .DeclareValue("PrintScale", printScaleType, 1)
+            .DeclareValueObject("VertScrollBar", TControlScrollBar::StaticClass())
+            .DeclareValueObject("WindowMenu", TMenuItem::StaticClass())
+            .DeclareValue("WindowState", windowStateType, 0)
             // Taken from a design and not kept: forms are not scaled here.
             .Declare("OldCreateOrder", rtl::BooleanTypeInfo(), never, [](C&, bool) {})
             .StoredIf(never)
@@ -396,12 +432,18 @@ const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
             .StoredIf(never)
             .Declare("TextHeight", rtl::IntegerTypeInfo(), [](C&) { return 13; }, [](C&, int) {})
             .StoredIf(never)
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnActivate", "TNotifyEvent")
             .DeclareEvent("OnClose", &C::OnClose, "TCloseEvent")
+            .DeclareValueEvent<TCloseQueryEvent>("OnCloseQuery", "TCloseQueryEvent")
             .DeclareEvent("OnCreate", &C::OnCreate, "TNotifyEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnDeactivate", "TNotifyEvent")
             .DeclareEvent("OnDestroy", &C::OnDestroy, "TNotifyEvent")
+            .DeclareValueEvent<THelpEvent>("OnHelp", "THelpEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnHide", "TNotifyEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnPaint", "TNotifyEvent")
+            .DeclareValueEvent<TShortCutEvent>("OnShortCut", "TShortCutEvent")
             .DeclareEvent("OnShow", &C::OnShow, "TNotifyEvent")
             .Build();
-    (void)closeEvent;
     return &data;
 }
 
@@ -411,10 +453,18 @@ const rtl::TTypeData* TForm::PublishedData(const rtl::TClassInfo& cls) {
         rtl::TPublisher<TForm>(cls)
             .Republish({"Width"}).StoredIf(never)  // the client size carries it
             .Republish({"Height"}).StoredIf(never)
-            .Republish({"ActiveControl", "AutoScroll", "BorderIcons", "BorderStyle", "Caption", "ClientHeight",
-                        "ClientWidth", "Color", "Enabled", "Font", "FormStyle", "Hint", "KeyPreview",
-                        "OldCreateOrder", "ParentFont", "Position", "ShowHint", "Visible", "OnClick", "OnClose",
-                        "OnCreate", "OnDestroy", "OnShow", "PixelsPerInch", "TextHeight"})
+            .Republish({"Action", "ActiveControl", "Align", "Anchors", "AutoScroll", "AutoSize", "BiDiMode", "BorderIcons",
+                        "BorderStyle", "BorderWidth", "Caption", "ClientHeight", "ClientWidth", "Color", "Constraints",
+                        "Ctl3D", "Cursor", "UseDockManager", "DefaultMonitor", "DockSite", "DragKind", "DragMode",
+                        "Enabled", "Font", "FormStyle", "HelpContext", "HelpFile", "Hint",
+                        "HorzScrollBar", "Icon", "KeyPreview", "Menu", "OldCreateOrder", "ObjectMenuItem",
+                        "ParentBiDiMode", "ParentFont", "PixelsPerInch", "PopupMenu", "Position", "PrintScale", "Scaled", "ShowHint",
+                        "VertScrollBar", "Visible", "WindowState", "WindowMenu", "OnActivate", "OnCanResize", "OnClick",
+                        "OnClose", "OnCloseQuery", "OnConstrainedResize", "OnContextPopup", "OnCreate", "OnDblClick",
+                        "OnDestroy", "OnDeactivate", FH_DOCK_EVENTS, "OnDragDrop", "OnDragOver", "OnEndDock",
+                        "OnHide", "OnHelp", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown",
+                        "OnMouseMove", "OnMouseUp", "OnMouseWheel", "OnMouseWheelDown", "OnMouseWheelUp", "OnPaint",
+                        "OnResize", "OnShortCut", "OnShow", "OnStartDock", "TextHeight"})
             .DefaultOf({"Visible"}, 0)  // a form is shown in code, not by its design
             .Creatable()
             .Build();

@@ -49,6 +49,18 @@ using TBorderIcons = unsigned;  // a set of TBorderIcon bits
 enum TPosition { poDesigned, poDefault, poDefaultPosOnly, poDefaultSizeOnly, poScreenCenter, poDesktopCenter };
 enum TFormStyle { fsNormal, fsMDIChild, fsMDIForm, fsStayOnTop };
 
+// The scroll bar of a form or a scroll box as a design gives it; nothing scrolls here.
+class TControlScrollBar : public rtl::TPersistent {
+    FH_PUBLISHED(TControlScrollBar, rtl::TPersistent)
+public:
+    TControlScrollBar() = default;
+    ~TControlScrollBar() override;
+};
+
+using TCloseQueryEvent = rtl::Event<void(rtl::TObject* sender, bool& canClose)>;
+using THelpEvent = rtl::Event<bool(uint16_t command, intptr_t data, bool& callHelp)>;
+using TShortCutEvent = rtl::Event<void(TWMKey& message, bool& handled)>;
+
 class TCustomForm : public TWinControl {
     FH_PUBLISHED(TCustomForm, TWinControl)
 public:

@@ -122,6 +122,10 @@ void TIcon::Clear() {
 }
 
 TIcon::~TIcon() = default;
+TGraphic::~TGraphic() = default;
+TBitmap::~TBitmap() = default;
+TBrush::~TBrush() = default;
+TPen::~TPen() = default;
 
 // ---- published properties ----------------------------------------------------------------
 
@@ -137,7 +141,14 @@ const rtl::TTypeInfo& ColorTypeInfo() {
                    {"clBtnText", clBtnText},     {"clBtnHighlight", clBtnHighlight},
                    {"clHighlight", clSystemColor | 13}, {"clHighlightText", clSystemColor | 14},
                    {"clInfoBk", clSystemColor | 24}, {"clInfoText", clSystemColor | 23},
-                   {"clNone", 0x1FFFFFFF},       {"clDefault", 0x20000000}});
+                   {"clScrollBar", clSystemColor | 0}, {"clBackground", clSystemColor | 1},
+                   {"clActiveCaption", clSystemColor | 2}, {"clInactiveCaption", clSystemColor | 3},
+                   {"clMenu", clSystemColor | 4}, {"clMenuText", clSystemColor | 7},
+                   {"clCaptionText", clSystemColor | 9}, {"clActiveBorder", clSystemColor | 10},
+                   {"clInactiveBorder", clSystemColor | 11}, {"clAppWorkSpace", clSystemColor | 12},
+                   {"clGrayText", clSystemColor | 17}, {"clInactiveCaptionText", clSystemColor | 19},
+                   {"cl3DDkShadow", clSystemColor | 21}, {"cl3DLight", clSystemColor | 22},
+                   {"clNone", clNone},       {"clDefault", 0x20000000}});
     return t;
 }
 
@@ -163,6 +174,43 @@ const rtl::TTypeData* TFont::PublishedData(const rtl::TClassInfo& cls) {
             .StoredIf([](TFont&) { return false; })  // Height carries it
             .Property("Style", stylesType, &TFont::Style, &TFont::SetStyle, 0)
             .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TBitmap::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TBitmap>(cls).Creatable().Build();
+    return &data;
+}
+
+const rtl::TTypeData* TIcon::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeData data = rtl::TPublisher<TIcon>(cls).Creatable().Build();
+    return &data;
+}
+
+const rtl::TTypeData* TBrush::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo styleType = rtl::MakeEnumType(
+        "TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"});
+    static const rtl::TTypeData data = rtl::TPublisher<TBrush>(cls)
+                                           .Value("Color", ColorTypeInfo(), clWhite)
+                                           .Value("Style", styleType, 0)
+                                           .Creatable()
+                                           .Build();
+    return &data;
+}
+
+const rtl::TTypeData* TPen::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo modeType = rtl::MakeEnumType(
+        "TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
+                     "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"});
+    static const rtl::TTypeInfo styleType = rtl::MakeEnumType(
+        "TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"});
+    static const rtl::TTypeData data = rtl::TPublisher<TPen>(cls)
+                                           .Value("Color", ColorTypeInfo(), clBlack)
+                                           .Value("Mode", modeType, 4)
+                                           .Value("Style", styleType, 0)
+                                           .Value("Width", rtl::IntegerTypeInfo(), 1)
+                                           .Creatable()
+                                           .Build();
     return &data;
 }
 

@@ -39,6 +39,7 @@ constexpr TColor clSilver = 0xC0C0C0;
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clBlue = 0xFF0000;
 constexpr TColor clWhite = 0xFFFFFF;
+constexpr TColor clNone = 0x1FFFFFFF;
 constexpr TColor clSystemColor = static_cast<TColor>(0x80000000u);
 constexpr TColor clWindowFrame = clSystemColor | 6;
 constexpr TColor clWindow = clSystemColor | 5;
@@ -154,13 +155,56 @@ private:
     std::vector<TCanvasOperation> operations_;
 };
 
+// The brush and the pen of a shape, stored as a design gives them.
+class TBrush : public rtl::TPersistent {
+    FH_PUBLISHED(TBrush, rtl::TPersistent)
+public:
+    TBrush() = default;
+    ~TBrush() override;
+};
+
+class TPen : public rtl::TPersistent {
+    FH_PUBLISHED(TPen, rtl::TPersistent)
+public:
+    TPen() = default;
+    ~TPen() override;
+};
+
+// A graphic a form design holds as its bytes (the "Data" of Glyph, Bitmap, Icon): the
+// form reader gives them to ReadData, the design of a live graphic takes WriteData.
+class TGraphic : public rtl::TPersistent {
+    FH_CLASSINFO(TGraphic, rtl::TPersistent)
+public:
+    ~TGraphic() override;
+    virtual bool Empty() const = 0;
+    // Raises EInvalidGraphic for bytes the graphic cannot hold; it is left as it was.
+    virtual void ReadData(std::string_view data) = 0;
+    virtual std::string WriteData() const = 0;
+};
+
+// A bitmap as a design holds it: its bytes, kept as they are.
+class TBitmap : public TGraphic {
+    FH_PUBLISHED(TBitmap, TGraphic)
+public:
+    TBitmap() = default;
+    ~TBitmap() override;
+    bool Empty() const override { return data_.empty(); }
+    void ReadData(std::string_view data) override { data_ = data; }
+    std::string WriteData() const override { return data_; }
+
+private:
+    std::string data_;
+};
+
 // An icon read from a Windows .ico file. The bytes are kept as read; width and
-// height are those of the file's first image.
-class TIcon : public rtl::TPersistent {
-    FH_CLASSINFO(TIcon, rtl::TPersistent)
+// height are those of the file's first image. A design holds the file's bytes.
+class TIcon : public TGraphic {
+    FH_PUBLISHED(TIcon, TGraphic)
 public:
     TIcon() = default;
     ~TIcon() override;
+    void ReadData(std::string_view data) override { LoadFromData(data); }
+    std::string WriteData() const override { return data_; }
 
     // Reads the rest of the stream as an icon file. Raises EInvalidGraphic "Icon image
     // is not valid" when the header or the image directory is malformed; the icon
@@ -171,7 +215,7 @@ public:
     void Assign(const TIcon& other);
     void Clear();
 
-    bool Empty() const { return data_.empty(); }
+    bool Empty() const override { return data_.empty(); }
     int Width() const { return width_; }
     int Height() const { return height_; }
     int ImageCount() const { return count_; }

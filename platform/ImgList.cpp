@@ -51,7 +51,21 @@ const rtl::TTypeData* TCustomImageList::PublishedData(const rtl::TClassInfo& cls
 }
 
 const rtl::TTypeData* TImageList::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeData data = rtl::TPublisher<TImageList>(cls).Republish({"Height", "Width"}).Creatable().Build();
+    static const rtl::TTypeInfo drawingType = rtl::MakeEnumType("TDrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"});
+    static const rtl::TTypeInfo imageType = rtl::MakeEnumType("TImageType", {"itImage", "itMask"});
+    static const rtl::TTypeData data = rtl::TPublisher<TImageList>(cls)
+                                           .Value("AllocBy", rtl::IntegerTypeInfo(), 4)
+                                           .Value("BkColor", ColorTypeInfo(), clNone)
+                                           .Value("BlendColor", ColorTypeInfo(), clNone)
+                                           .Value("DrawingStyle", drawingType, 2)
+                                           .Republish({"Height"})
+                                           .Value("ImageType", imageType, 0)
+                                           .Value("Masked", rtl::BooleanTypeInfo(), 1)
+                                           .Value("ShareImages", rtl::BooleanTypeInfo(), 0)
+                                           .Republish({"Width"})
+                                           .ValueEvent<rtl::TNotifyEvent>("OnChange", "TNotifyEvent")
+                                           .Creatable()
+                                           .Build();
     return &data;
 }
 

@@ -531,11 +531,26 @@ void TPopupMenu::Notification(rtl::TComponent* component, rtl::TOperation operat
 
 // ---- published properties ----------------------------------------------------------------
 
+namespace {
+const rtl::TTypeInfo& AutoFlagTypeInfo() {
+    static const rtl::TTypeInfo t = rtl::MakeEnumType("TMenuItemAutoFlag", {"maAutomatic", "maManual", "maParent"});
+    return t;
+}
+}  // namespace
+
 const rtl::TTypeData* TMenuItem::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo breakType = rtl::MakeEnumType("TMenuBreak", {"mbNone", "mbBreak", "mbBarBreak"});
+    using DrawEvent = rtl::Event<void(rtl::TObject* sender, TCanvas* canvas, TRect rect, bool selected)>;
+    using AdvancedDrawEvent = rtl::Event<void(rtl::TObject* sender, TCanvas* canvas, TRect rect, unsigned state)>;
+    using MeasureEvent = rtl::Event<void(rtl::TObject* sender, TCanvas* canvas, int& width, int& height)>;
     using C = TMenuItem;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Object("Action", TBasicAction::StaticClass(), &C::Action, &C::SetAction)
+            .Value("AutoHotkeys", AutoFlagTypeInfo(), 2)
+            .Value("AutoLineReduction", AutoFlagTypeInfo(), 2)
+            .ValueObject("Bitmap", TBitmap::StaticClass())
+            .Value("Break", breakType, 0)
             .Property("Caption", rtl::StringTypeInfo(), &C::Caption, &C::SetCaption)
             .Property("Checked", rtl::BooleanTypeInfo(), &C::Checked, &C::SetChecked, 0)
             .Property("Default", rtl::BooleanTypeInfo(), &C::Default, &C::SetDefault, 0)
@@ -549,6 +564,9 @@ const rtl::TTypeData* TMenuItem::PublishedData(const rtl::TClassInfo& cls) {
             .Object("SubMenuImages", TCustomImageList::StaticClass(), &C::SubMenuImages, &C::SetSubMenuImages)
             .Property("Visible", rtl::BooleanTypeInfo(), &C::Visible, &C::SetVisible, 1)
             .Event("OnClick", &C::OnClick, "TNotifyEvent")
+            .ValueEvent<AdvancedDrawEvent>("OnAdvancedDrawItem", "TAdvancedMenuDrawItemEvent")
+            .ValueEvent<DrawEvent>("OnDrawItem", "TMenuDrawItemEvent")
+            .ValueEvent<MeasureEvent>("OnMeasureItem", "TMenuMeasureItemEvent")
             .StoredIf({"Caption", "Checked", "Enabled", "HelpContext", "Hint", "ImageIndex", "ShortCut", "Visible"},
                       [](C& c) { return !c.Action(); })  // an action's values are its own
             .Creatable()
@@ -557,20 +575,41 @@ const rtl::TTypeData* TMenuItem::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TMenu::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo menuAutoFlag = rtl::MakeEnumType("TMenuAutoFlag", {"maAutomatic", "maManual"});
+    static const rtl::TTypeInfo biDiModeType = rtl::FindDeclaredProp(TControl::StaticClass(), "BiDiMode").PropType();
+    using ChangeEvent = rtl::Event<void(rtl::TObject* sender, TMenuItem* source, bool rebuild)>;
     static const rtl::TTypeData data =
-        rtl::TPublisher<TMenu>(cls).Object("Images", TCustomImageList::StaticClass(), &TMenu::Images, &TMenu::SetImages).Build();
+        rtl::TPublisher<TMenu>(cls)
+            .Value("AutoHotkeys", menuAutoFlag, 0)
+            .Value("AutoLineReduction", menuAutoFlag, 0)
+            .Value("BiDiMode", biDiModeType, 0)
+            .Object("Images", TCustomImageList::StaticClass(), &TMenu::Images, &TMenu::SetImages)
+            .Value("OwnerDraw", rtl::BooleanTypeInfo(), 0)
+            .Value("ParentBiDiMode", rtl::BooleanTypeInfo(), 1)
+            .ValueEvent<ChangeEvent>("OnChange", "TMenuChangeEvent")
+            .Build();
     return &data;
 }
 
 const rtl::TTypeData* TMainMenu::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeData data = rtl::TPublisher<TMainMenu>(cls).Creatable().Build();
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TMainMenu>(cls).Value("AutoMerge", rtl::BooleanTypeInfo(), 0).Creatable().Build();
     return &data;
 }
 
 const rtl::TTypeData* TPopupMenu::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo alignmentType = rtl::MakeEnumType("TPopupAlignment", {"paLeft", "paRight", "paCenter"});
+    static const rtl::TTypeInfo animation =
+        rtl::MakeEnumType("TMenuAnimations", {"maLeftToRight", "maRightToLeft", "maTopToBottom", "maBottomToTop", "maNone"});
+    static const rtl::TTypeInfo animationsType = rtl::MakeSetType("TMenuAnimation", animation);
+    static const rtl::TTypeInfo trackButtonType = rtl::MakeEnumType("TTrackButton", {"tbRightButton", "tbLeftButton"});
     static const rtl::TTypeData data =
         rtl::TPublisher<TPopupMenu>(cls)
+            .Value("Alignment", alignmentType, 0)
             .Property("AutoPopup", rtl::BooleanTypeInfo(), &TPopupMenu::AutoPopup, &TPopupMenu::SetAutoPopup, 1)
+            .Value("HelpContext", rtl::IntegerTypeInfo(), 0)
+            .Value("MenuAnimation", animationsType, 0)
+            .Value("TrackButton", trackButtonType, 0)
             .Event("OnPopup", &TPopupMenu::OnPopup, "TNotifyEvent")
             .Creatable()
             .Build();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Classes.h"
+#include "Controls.h"
 #include "Events.h"
 #include "Graphics.h"
 
@@ -82,18 +83,6 @@ constexpr uint16_t VK_OEM_4 = 0xDB;       // [
 constexpr uint16_t VK_OEM_5 = 0xDC;       // backslash
 constexpr uint16_t VK_OEM_6 = 0xDD;       // ]
 constexpr uint16_t VK_OEM_7 = 0xDE;       // '
-
-// The state of the modifier keys and mouse buttons, a set of these flags.
-enum TShiftStateFlag : unsigned {
-    ssShift = 1u << 0,
-    ssAlt = 1u << 1,
-    ssCtrl = 1u << 2,
-    ssLeft = 1u << 3,
-    ssRight = 1u << 4,
-    ssMiddle = 1u << 5,
-    ssDouble = 1u << 6,
-};
-using TShiftState = unsigned;
 
 // The code of a key with modifiers; 0 for a key above 255. Mouse flags are ignored.
 TShortCut ShortCut(uint16_t key, TShiftState shift);

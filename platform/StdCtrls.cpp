@@ -542,11 +542,18 @@ const rtl::TTypeInfo& AlignmentTypeInfo() {
 }
 
 const rtl::TTypeData* TCustomEdit::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo charCaseType = rtl::MakeEnumType("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
     using C = TCustomEdit;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Declare("AutoSelect", rtl::BooleanTypeInfo(), &C::AutoSelect, &C::SetAutoSelect, 1)
+            .DeclareValue("AutoSize", rtl::BooleanTypeInfo(), 1)
+            .DeclareValue("BorderStyle", BorderStyleTypeInfo(), 1)
+            .DeclareValue("CharCase", charCaseType, 0)
+            .DeclareValue("HideSelection", rtl::BooleanTypeInfo(), 1)
             .Declare("MaxLength", rtl::IntegerTypeInfo(), &C::MaxLength, &C::SetMaxLength, 0)
+            .DeclareValue("OEMConvert", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("ParentColor", rtl::BooleanTypeInfo(), 0)
             .Declare("PasswordChar", rtl::CharTypeInfo(), &C::PasswordChar, &C::SetPasswordChar, 0)
             .Declare("ReadOnly", rtl::BooleanTypeInfo(), &C::ReadOnly, &C::SetReadOnly, 0)
             .DeclareEvent("OnChange", &C::OnChange, "TNotifyEvent")
@@ -558,8 +565,9 @@ const rtl::TTypeData* TCustomEdit::PublishedData(const rtl::TClassInfo& cls) {
 const rtl::TTypeData* TEdit::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TEdit>(cls)
-            .Republish({FH_WINCONTROL_PROPS, "AutoSelect", "MaxLength", "PasswordChar", "ReadOnly", "Text", "OnChange",
-                        "OnClick", "OnKeyPress"})
+            .Republish({FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "AutoSelect", "AutoSize", "BorderStyle", "CharCase",
+                        "HideSelection", "ImeMode", "ImeName", "MaxLength", "OEMConvert", "ParentColor", "PasswordChar",
+                        "ReadOnly", "Text", "OnChange", "OnClick", "OnDblClick", FH_WINCONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .Sorted()
             .Creatable()
@@ -586,8 +594,9 @@ const rtl::TTypeData* TCustomMemo::PublishedData(const rtl::TClassInfo& cls) {
 const rtl::TTypeData* TMemo::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TMemo>(cls)
-            .Republish({"Align", "Alignment", FH_WINCONTROL_PROPS, "Lines", "MaxLength", "ReadOnly", "ScrollBars",
-                        "WantReturns", "WantTabs", "WordWrap", "OnChange", "OnClick", "OnKeyPress"})
+            .Republish({"Align", "Alignment", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "BorderStyle", "HideSelection",
+                        "ImeMode", "ImeName", "Lines", "MaxLength", "OEMConvert", "ParentColor", "ReadOnly", "ScrollBars",
+                        "WantReturns", "WantTabs", "WordWrap", "OnChange", "OnClick", "OnDblClick", FH_WINCONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .Sorted()
             .Creatable()
@@ -614,8 +623,9 @@ const rtl::TTypeData* TCustomLabel::PublishedData(const rtl::TClassInfo& cls) {
 const rtl::TTypeData* TLabel::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TLabel>(cls)
-            .Republish({"Align", "Alignment", FH_CONTROL_PROPS, "AutoSize", "Caption", "Cursor", "FocusControl",
-                        "Layout", "ShowAccelChar", "Transparent", "WordWrap", "OnClick"})
+            .Republish({"Align", "Alignment", FH_CONTROL_PROPS, FH_CONTROL_VALUES, "AutoSize", "Caption", "FocusControl",
+                        "Layout", "ParentColor", "ShowAccelChar", "Transparent", "WordWrap", "OnClick", "OnDblClick",
+                        FH_CONTROL_EVENTS})
             .Sorted()
             .Creatable()
             .Build();
@@ -634,7 +644,7 @@ const rtl::TTypeData* TButton::PublishedData(const rtl::TClassInfo& cls) {
     using C = TButton;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
-            .Republish({"Action", FH_WINCONTROL_PROPS})
+            .Republish({"Action", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, FH_WINCONTROL_EVENTS})
             .Property("Cancel", rtl::BooleanTypeInfo(), &C::Cancel, &C::SetCancel, 0)
             .Republish({"Caption"})
             .Property("Default", rtl::BooleanTypeInfo(), &C::Default, &C::SetDefault, 0)
@@ -664,8 +674,8 @@ const rtl::TTypeData* TCustomCheckBox::PublishedData(const rtl::TClassInfo& cls)
 const rtl::TTypeData* TCheckBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TCheckBox>(cls)
-            .Republish({"Action", "Alignment", "AllowGrayed", FH_WINCONTROL_PROPS, "Caption", "Checked", "State",
-                        "OnClick"})
+            .Republish({"Action", "Alignment", "AllowGrayed", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption", "Checked",
+                        "ParentColor", "State", "OnClick", FH_WINCONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .StoredIf({"Caption", "Checked", "Enabled", "Hint", "Visible"}, [](TCheckBox& c) { return !c.Action(); })
             .Sorted()
@@ -680,9 +690,9 @@ const rtl::TTypeData* TRadioButton::PublishedData(const rtl::TClassInfo& cls) {
         rtl::TPublisher<C>(cls)
             .Republish({"Action"})
             .Property("Alignment", AlignmentTypeInfo(), &C::Alignment, &C::SetAlignment, taRightJustify)
-            .Republish({FH_WINCONTROL_PROPS, "Caption"})
+            .Republish({FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption", "ParentColor"})
             .Property("Checked", rtl::BooleanTypeInfo(), &C::Checked, &C::SetChecked, 0)
-            .Republish({"OnClick"})
+            .Republish({"OnClick", "OnDblClick", FH_WINCONTROL_EVENTS})
             .StoredIf({"Caption", "Checked", "Enabled", "Hint", "Visible"}, [](C& c) { return !c.Action(); })
             .Sorted()
             .Creatable()
@@ -697,7 +707,12 @@ const rtl::TTypeData* TCustomGroupBox::PublishedData(const rtl::TClassInfo& cls)
 
 const rtl::TTypeData* TGroupBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
-        rtl::TPublisher<TGroupBox>(cls).Republish({"Align", FH_WINCONTROL_PROPS, "Caption", "OnClick"}).Sorted().Creatable().Build();
+        rtl::TPublisher<TGroupBox>(cls)
+            .Republish({"Align", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption", "DockSite", "ParentColor", "OnClick",
+                        "OnDblClick", "OnEnter", "OnExit", FH_CONTROL_EVENTS, FH_DOCK_EVENTS})
+            .Sorted()
+            .Creatable()
+            .Build();
     return &data;
 }
 
@@ -714,7 +729,12 @@ const rtl::TTypeData* TCustomComboBox::PublishedData(const rtl::TClassInfo& cls)
             .Declare("ItemIndex", rtl::IntegerTypeInfo(), &C::ItemIndex, &C::SetItemIndex, -1)
             .Declare("MaxLength", rtl::IntegerTypeInfo(), &C::MaxLength, &C::SetMaxLength, 0)
             .Declare("Sorted", rtl::BooleanTypeInfo(), &C::Sorted, &C::SetSorted, 0)
+            .DeclareValue("ItemHeight", rtl::IntegerTypeInfo(), 16)
+            .DeclareValue("ParentColor", rtl::BooleanTypeInfo(), 0)
             .DeclareEvent("OnChange", &C::OnChange, "TNotifyEvent")
+            .DeclareValueEvent<TDrawItemEvent>("OnDrawItem", "TDrawItemEvent")
+            .DeclareValueEvent<rtl::TNotifyEvent>("OnDropDown", "TNotifyEvent")
+            .DeclareValueEvent<TMeasureItemEvent>("OnMeasureItem", "TMeasureItemEvent")
             .Build();
     return &data;
 }
@@ -722,8 +742,9 @@ const rtl::TTypeData* TCustomComboBox::PublishedData(const rtl::TClassInfo& cls)
 const rtl::TTypeData* TComboBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TComboBox>(cls)
-            .Republish({"Style", FH_WINCONTROL_PROPS, "DropDownCount", "Items", "ItemIndex", "MaxLength", "Sorted",
-                        "Text", "OnChange", "OnClick"})
+            .Republish({"Style", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "DropDownCount", "ImeMode", "ImeName",
+                        "ItemHeight", "Items", "ItemIndex", "MaxLength", "ParentColor", "Sorted", "Text", "OnChange",
+                        "OnClick", "OnDblClick", "OnDrawItem", "OnDropDown", "OnMeasureItem", FH_WINCONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .StoredIf({"Text"}, [](TComboBox& c) { return c.Style() != csDropDownList; })
             .Sorted({"Style"})
@@ -733,6 +754,8 @@ const rtl::TTypeData* TComboBox::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TCustomListBox::PublishedData(const rtl::TClassInfo& cls) {
+    static const rtl::TTypeInfo listStyleType =
+        rtl::MakeEnumType("TListBoxStyle", {"lbStandard", "lbOwnerDrawFixed", "lbOwnerDrawVariable"});
     using C = TCustomListBox;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -741,7 +764,17 @@ const rtl::TTypeData* TCustomListBox::PublishedData(const rtl::TClassInfo& cls) 
                            [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
             .Declare("ItemIndex", rtl::IntegerTypeInfo(), &C::ItemIndex, &C::SetItemIndex, -1)
             .Declare("MultiSelect", rtl::BooleanTypeInfo(), &C::MultiSelect, &C::SetMultiSelect, 0)
+            .DeclareValue("BorderStyle", BorderStyleTypeInfo(), 1)
+            .DeclareValue("Columns", rtl::IntegerTypeInfo(), 0)
+            .DeclareValue("IntegralHeight", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("ItemHeight", rtl::IntegerTypeInfo(), 16)
+            .DeclareValue("ParentColor", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("Sorted", rtl::BooleanTypeInfo(), 0)
+            .DeclareValue("Style", listStyleType, 0)
+            .DeclareValue("TabWidth", rtl::IntegerTypeInfo(), 0)
             .DeclareEvent("OnDblClick", &C::OnDblClick, "TNotifyEvent")
+            .DeclareValueEvent<TDrawItemEvent>("OnDrawItem", "TDrawItemEvent")
+            .DeclareValueEvent<TMeasureItemEvent>("OnMeasureItem", "TMeasureItemEvent")
             .Build();
     return &data;
 }
@@ -749,8 +782,10 @@ const rtl::TTypeData* TCustomListBox::PublishedData(const rtl::TClassInfo& cls) 
 const rtl::TTypeData* TListBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TListBox>(cls)
-            .Republish({"Align", FH_WINCONTROL_PROPS, "ExtendedSelect", "MultiSelect", "Items", "ItemIndex", "OnClick",
-                        "OnDblClick"})
+            .Republish({"Align", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "BorderStyle", "Columns", "ExtendedSelect",
+                        "ImeMode", "ImeName", "IntegralHeight", "ItemHeight", "Items", "ItemIndex", "MultiSelect",
+                        "ParentColor", "Sorted", "Style", "TabWidth", "OnClick", "OnDblClick", "OnDrawItem",
+                        "OnMeasureItem", FH_WINCONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .Sorted()
             .Creatable()

@@ -25,11 +25,13 @@ class TBasicAction;
 class TActionLink;
 
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+// The handlers of owner-drawn lists (nothing draws here).
+using TOwnerDrawState = unsigned;
+using TDrawItemEvent = rtl::Event<void(TWinControl* control, int index, TRect rect, TOwnerDrawState state)>;
+using TMeasureItemEvent = rtl::Event<void(TWinControl* control, int index, int& height)>;
 // The type of published Alignment properties.
 const rtl::TTypeInfo& AlignmentTypeInfo();
 
-// (Sender: TObject; var Key: Char): a handler may change the key or cancel it with 0.
-using TKeyPressEvent = rtl::Event<void(rtl::TObject* sender, char& key)>;
 
 // ---- edits ---------------------------------------------------------------------------
 

@@ -52,7 +52,7 @@ TDfmValue TDfmValue::FloatValue(double v) {
     TDfmValue r;
     r.Kind = vkFloat;
     r.Float = v;
-    r.Text = FloatToStr(v);
+    r.Text = FloatToShortestStr(v);
     return r;
 }
 
@@ -277,9 +277,9 @@ private:
                 ++digits;
             }
             if (!digits) Fail("Number expected");
-            // Hex is written as the bits of the value.
-            int64_t r = static_cast<int64_t>(v);
-            return negative ? -r : r;
+            // Hex is written as the bits of the value; a minus negates them modulo 2^64,
+            // so -$8000000000000000 is the smallest integer.
+            return static_cast<int64_t>(negative ? 0 - v : v);
         }
         while (IsDigitChar(Peek())) {
             uint64_t d = static_cast<uint64_t>(Peek() - '0');
@@ -361,14 +361,17 @@ private:
                     any = true;
                 } else if (c == '#') {
                     ++at_;
-                    int v = 0, digits = 0;
-                    if (Peek() == '$') {
-                        ++at_;
-                        for (int d; (d = HexDigit(Peek())) >= 0 && digits < 8; ++digits, ++at_) v = v * 16 + d;
-                    } else {
-                        for (; IsDigitChar(Peek()) && digits < 8; ++digits, ++at_) v = v * 10 + (Peek() - '0');
+                    // A character code is one UTF-16 unit: every digit is read, and a
+                    // code beyond $FFFF is refused as soon as it gets there.
+                    const bool hex = Peek() == '$';
+                    if (hex) ++at_;
+                    uint32_t v = 0;
+                    int digits = 0;
+                    for (int d; (d = hex ? HexDigit(Peek()) : IsDigitChar(Peek()) ? Peek() - '0' : -1) >= 0; ++digits, ++at_) {
+                        v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+                        if (v > 0xFFFF) Fail("Invalid string constant");
                     }
-                    if (!digits || v > 0xFFFF) Fail("Invalid string constant");
+                    if (!digits) Fail("Invalid string constant");
                     if (wide)
                         *wide += static_cast<char16_t>(v);
                     else if (v > 127)
@@ -711,7 +714,7 @@ private:
         switch (v.Kind) {
             case TDfmValue::vkInteger: Int(v.Integer); break;
             case TDfmValue::vkFloat:
-                Put(v.Text.empty() ? FloatToStr(v.FloatType == 'c' ? v.Float * 10000 : v.Float) : v.Text);
+                Put(v.Text.empty() ? FloatToShortestStr(v.FloatType == 'c' ? v.Float * 10000 : v.Float) : v.Text);
                 if (v.FloatType) Put(v.FloatType);
                 break;
             case TDfmValue::vkIdent: Put(v.Text); break;
@@ -992,6 +995,11 @@ private:
             picture->SetData(v.Text);
             return;
         }
+        if (auto* graphic = dynamic_cast<vcl::TGraphic*>(&obj); graphic && SameText(name, "Data")) {
+            if (v.Kind != TDfmValue::vkBinary) WrongValue(v);
+            graphic->ReadData(v.Text);
+            return;
+        }
         const TPropInfo& prop = FindPropInfo(&obj, name);
         const TTypeInfo& type = prop.PropType();
         switch (prop.Kind()) {
@@ -1175,11 +1183,13 @@ private:
             out.push_back({prefix + "Strings", {list}, 0});
             return;
         }
-        if (auto* picture = dynamic_cast<vcl::TPicture*>(&obj)) {
-            if (picture->Empty()) return;
+        auto* picture = dynamic_cast<vcl::TPicture*>(&obj);
+        auto* graphic = dynamic_cast<vcl::TGraphic*>(&obj);
+        if (picture || graphic) {
+            if (picture ? picture->Empty() : graphic->Empty()) return;
             TDfmValue data;
             data.Kind = TDfmValue::vkBinary;
-            data.Text = picture->Data();
+            data.Text = picture ? picture->Data() : graphic->WriteData();
             out.push_back({prefix + "Data", {data}, 0});
             return;
         }

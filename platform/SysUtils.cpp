@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -137,6 +136,20 @@ std::string FixedText(const TFloatRec& r, int decimals, bool grouped) {
     return s;
 }
 
+// The general form of every digit of `r` (which has some): fixed notation from 0.0001
+// up to `precision` integer digits, else one digit, the others after the point and the
+// exponent ("1.5E-7", at least `digits` exponent digits, no "+").
+std::string GeneralText(const TFloatRec& r, int precision, int digits) {
+    int n = static_cast<int>(r.digits.size());
+    if (r.exponent > precision || r.exponent < -3) {
+        std::string body = r.digits.substr(0, 1);
+        if (n > 1) body += "." + r.digits.substr(1);
+        return body + "E" + Exponent(r.exponent - 1, digits, false);
+    }
+    if (r.exponent <= 0) return "0." + std::string(static_cast<size_t>(-r.exponent), '0') + r.digits;
+    return FixedText(r, std::max(0, n - r.exponent), false);
+}
+
 }  // namespace
 
 std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits) {
@@ -147,22 +160,11 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
     TFloatRec r = ToDecimal(value);
     std::string body;
     switch (format) {
-    case ffGeneral: {
+    case ffGeneral:
         RoundDigits(r, precision);
         if (r.digits.empty()) return "0";
-        int n = static_cast<int>(r.digits.size());
-        // Fixed notation from 0.0001 up to `precision` integer digits.
-        if (r.exponent > precision || r.exponent < -3) {
-            body = r.digits.substr(0, 1);
-            if (n > 1) body += "." + r.digits.substr(1);
-            body += "E" + Exponent(r.exponent - 1, digits, false);
-        } else if (r.exponent <= 0) {
-            body = "0." + std::string(static_cast<size_t>(-r.exponent), '0') + r.digits;
-        } else {
-            body = FixedText(r, std::max(0, n - r.exponent), false);
-        }
+        body = GeneralText(r, precision, digits);
         break;
-    }
     case ffExponent: {
         RoundDigits(r, precision);
         body = std::string(1, DigitAt(r, 0));
@@ -190,6 +192,25 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
 }
 
 std::string FloatToStr(long double value) { return FloatToStrF(value, ffGeneral, 15, 0); }
+
+std::string FloatToShortestStr(double value) {
+    if (!std::isfinite(value)) return FloatToStr(value);
+    if (value == 0) return "0";
+    // The shortest digits that read back as the value: "d[.ddd]e-XX".
+    char buf[40];
+    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific).ptr;
+    TFloatRec r;
+    r.negative = value < 0;
+    const char* p = buf;
+    for (; p < end && *p != 'e'; ++p)
+        if (IsDigit(*p)) r.digits.push_back(*p);
+    int e = 0;
+    std::from_chars(p + 1 + (p[1] == '+'), end, e);
+    r.exponent = e + 1;
+    while (r.digits.size() > 1 && r.digits.back() == '0') r.digits.pop_back();
+    std::string body = GeneralText(r, 15, 0);
+    return r.negative ? "-" + body : body;
+}
 
 bool TryStrToFloat(std::string_view s, double& value) {
     size_t b = 0, e = s.size();
@@ -643,62 +664,6 @@ int64_t FileAge(const std::string& name) {
     auto t = FileModificationTime(name);
     if (!t) return -1;
     return std::chrono::duration_cast<std::chrono::seconds>(t->time_since_epoch()).count();
-}
-
-void WriteFileAtomic(const std::string& name, std::string_view bytes) {
-    auto failure = [&](int err) {
-        return EWriteError("Cannot write file " + name + ": " + std::strerror(err));
-    };
-    if (name.empty() || IsSeparator(name.back())) throw failure(EISDIR);
-    std::string dir = ExtractFilePath(name);
-    struct stat st;
-    bool replacing = stat(name.c_str(), &st) == 0;
-    if (replacing && S_ISDIR(st.st_mode)) throw failure(EISDIR);
-    // The temporary file is made with the usual permissions (the process's mask applies);
-    // a replaced file's own permissions are then copied to it.
-    std::string temp;
-    std::string base = ExtractFileName(name).substr(0, 100);  // the temporary name stays short enough
-    int fd = -1;
-    static std::atomic<unsigned> serial{0};
-    for (int attempt = 0; fd < 0; ++attempt) {
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        temp = dir + "." + base + "." + std::to_string(getpid()) + "." +
-               std::to_string(serial++) + "." + std::to_string(now % 1000000) + ".tmp";
-        fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 100)) throw failure(errno);
-    }
-    auto abandon = [&](int err) {
-        close(fd);
-        unlink(temp.c_str());
-        return failure(err);
-    };
-    if (replacing && fchmod(fd, st.st_mode & 07777) != 0) throw abandon(errno);
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw abandon(n < 0 ? errno : EIO);
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    if (fsync(fd) != 0) throw abandon(errno);
-    if (close(fd) != 0) {
-        int err = errno;
-        unlink(temp.c_str());
-        throw failure(err);
-    }
-    if (rename(temp.c_str(), name.c_str()) != 0) {
-        int err = errno;
-        unlink(temp.c_str());
-        throw failure(err);
-    }
-    // The rename itself reaches the disk with the folder.
-    int dfd = open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dfd >= 0) {
-        fsync(dfd);
-        close(dfd);
-    }
 }
 
 // Out of line, so their virtual tables live in this library (see TObject).

@@ -1,6 +1,7 @@
 // SysUtils: the exception family and the run-time checks of the class library.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <concepts>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "System.h"
 
@@ -191,6 +193,10 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 std::string FloatToStrF(long double value, TFloatFormat format, int precision, int digits);
 // The shortest general text with at most 15 significant digits: "0.1", "1E20", "-2.5".
 std::string FloatToStr(long double value);
+// The shortest text that StrToFloat reads back as the same double, laid out as FloatToStr
+// lays out its digits ("0.1", "1E100", "0.6666666666666666"; "0" for either zero). The
+// form files' and the property services' one text of a float.
+std::string FloatToShortestStr(double value);
 // Raises EConvertError "'<s>' is not a valid floating point value". Blanks around the
 // number are allowed; "." is the decimal separator.
 double StrToFloat(std::string_view s);
@@ -267,10 +273,65 @@ int64_t FileAge(const std::string& name);
 // The same at full precision.
 std::optional<std::chrono::system_clock::time_point> FileModificationTime(const std::string& name);
 
-// Replaces the file's content as one step: the bytes go to a temporary file in the same
-// folder, which is flushed to disk and renamed over `name`. A new file gets the usual
-// permissions, a replaced one keeps its own. On failure the temporary file is removed,
-// the old file (if any) is left as it was, and EWriteError says why.
-void WriteFileAtomic(const std::string& name, std::string_view bytes);
+// ---- saving files (platform/FileSave.cpp) ---------------------------------------------
+// What identifies the version of a file that was read: whether there was a file, and the
+// SHA-256 digest of its bytes. A file touched but not changed is the same version; a file
+// changed in any byte is another one.
+struct TFileVersion {
+    bool Exists = false;
+    std::array<unsigned char, 32> Digest{};
+    friend bool operator==(const TFileVersion&, const TFileVersion&) = default;
+};
+TFileVersion FileVersionOf(std::string_view bytes);
+inline constexpr TFileVersion NoFile{};
+
+// A save refused because the file on disk is not the version the caller read.
+class EFileChanged : public EWriteError {
+public:
+    explicit EFileChanged(std::string fileName);
+    ~EFileChanged() override;
+    const std::string& FileName() const { return fileName_; }
+
+private:
+    std::string fileName_;
+};
+
+struct TFileWrite {
+    std::string FileName;
+    std::string_view Bytes;
+    // The version the caller read: the save is refused (EFileChanged) when the file is
+    // another one by the time it would be replaced. None: no such check.
+    std::optional<TFileVersion> Expected;
+};
+
+// Replaces the files' contents as one whole: every file has its new bytes or none has.
+// - A symbolic link stays a link: its target is written (a dangling link's target is made).
+// - A replaced file keeps its mode, owner and group: the new bytes go to a temporary file
+//   beside the target, flushed to disk and renamed over it; a file that a rename would
+//   change in other ways (hard links, extended attributes such as access lists, an owner
+//   the process cannot give) has its bytes replaced in place instead, from a flushed
+//   journal copy, so that it stays the same file.
+// - A file the process may not write is refused: one without any write permission bit
+//   (read-only for everybody, root included, as the read-only attribute is) or one that
+//   the system's access check refuses to the process.
+// - Two or more files, or a file replaced in place, commit through a record flushed
+//   beside the first file: a process killed before the record exists leaves every file
+//   as it was; one killed after it leaves a save that RecoverInterruptedSaves (and the
+//   first save in that folder of a later process) completes. A failure of the process's own (a full disk, a
+//   file that cannot be replaced) puts back the files already replaced.
+// - Nothing is left behind: temporary files are unnamed while written where the file
+//   system allows; a named one that a killed process left is removed by the first save
+//   or recovery in its folder of a later process. Concurrent saves of the same file by
+//   processes of this library are serialised by a lock on the file, so an expected
+//   version is checked against what the other save wrote.
+// Raises EWriteError naming the file (as the caller named it) and saying why.
+void WriteFilesAtomic(const std::vector<TFileWrite>& files);
+void WriteFileAtomic(const std::string& name, std::string_view bytes,
+                     const std::optional<TFileVersion>& expected = std::nullopt);
+// Completes the saves that a killed process left committed in the folder of the file (and
+// of its link target) and removes its stale temporary files, before the file is read.
+// A folder is looked at once a process (a save looks at its folders the same way) unless
+// `always` asks again. Raises EWriteError when a committed save cannot be completed.
+void RecoverInterruptedSaves(const std::string& fileName, bool always = true);
 
 }  // namespace rtl

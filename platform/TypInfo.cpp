@@ -343,7 +343,7 @@ std::string GetPropText(TObject* obj, const TPropInfo& prop) {
         case tkChar: return std::string(1, static_cast<char>(GetOrdProp(obj, prop)));
         case tkEnumeration: return GetEnumName(prop.PropType(), GetOrdProp(obj, prop));
         case tkSet: return SetToString(prop.PropType(), GetOrdProp(obj, prop), true);
-        case tkFloat: return FloatToStr(GetFloatProp(obj, prop));
+        case tkFloat: return FloatToShortestStr(GetFloatProp(obj, prop));
         case tkString: return GetStrProp(obj, prop);
         case tkClass: {
             auto* c = dynamic_cast<TComponent*>(GetObjectProp(obj, prop));
@@ -492,77 +492,38 @@ TObject* CreateInstance(const TClassInfo& cls, TComponent* owner) {
     return d->Create(owner);
 }
 
-// ---- dynamic classes ---------------------------------------------------------------------------
+// ---- values kept as data -----------------------------------------------------------------
 
-namespace {
-
-// The part every dynamic instance has.
-class TDynamicObject {
-public:
-    TDynamicObject(const TDynamicClass& cls) : Class(cls), Bag(cls) {}
-    virtual ~TDynamicObject() = default;
-    const TDynamicClass& Class;
-    TPropertyBag Bag;
-};
-
-template <class Base>
-class TDynamicInstance final : public Base, public TDynamicObject {
-public:
-    TDynamicInstance(const TDynamicClass& cls, TComponent* owner) : Base(owner), TDynamicObject(cls) {}
-    ~TDynamicInstance() override = default;
-    const TClassInfo& ClassType() const override { return Class.ClassInfo(); }
-
-protected:
-    void Notification(TComponent* component, TOperation operation) override {
-        Base::Notification(component, operation);
-        if (operation == TOperation::opRemove) Bag.Forget(component);
-    }
-};
-
-}  // namespace
-
-TPropertyBag::TPropertyBag(const TDynamicClass&) {}
+TPropertyBag::TPropertyBag() = default;
 TPropertyBag::~TPropertyBag() = default;
 
-std::optional<TPropValue>& TPropertyBag::Value(const TDynamicClass& cls, size_t index) {
-    auto& values = values_[&cls];
-    if (values.size() <= index) values.resize(index + 1);
-    return values[index];
-}
+std::optional<TPropValue>& TPropertyBag::Value(const void* key) { return values_[key]; }
 
 void TPropertyBag::Forget(const TComponent* component) {
-    for (auto& [cls, values] : values_)
-        for (auto& v : values)
-            if (TObject** o = v ? std::get_if<TObject*>(&*v) : nullptr; o && *o == component) *o = nullptr;
+    for (auto& [key, v] : values_)
+        if (TObject** o = v ? std::get_if<TObject*>(&*v) : nullptr; o && *o == component) *o = nullptr;
 }
 
-TDynamicClass::TDynamicClass(std::string name, const TClassInfo& parent) {
-    info_.Name = std::move(name);
-    info_.Parent = &parent;
-    info_.Published = &TDynamicClass::Published;
-    info_.Owner = this;
-    data_.Create = [this](TComponent* owner) { return Create(owner); };
+TObject* TPropertyBag::Own(TObject* part) {
+    parts_.emplace_back(part);
+    return part;
 }
 
-TDynamicClass::~TDynamicClass() = default;
-
-const TTypeData* TDynamicClass::Published(const TClassInfo& self) { return &static_cast<const TInfo&>(self).Owner->data_; }
-
-TPropertyBag* TDynamicClass::BagOf(TObject* obj) {
-    auto* d = dynamic_cast<TDynamicObject*>(obj);
-    return d ? &d->Bag : nullptr;
+std::shared_ptr<const TTypeInfo> ClassTypeInfo(const TClassInfo& cls) {
+    auto type = std::make_shared<TTypeInfo>();
+    type->Kind = tkClass;
+    type->Name = cls.Name;
+    type->ClassType = &cls;
+    return type;
 }
 
-void TDynamicClass::AddProperty(const std::string& name, const TTypeInfo& type, int64_t defaultValue) {
-    AddProperty(name, detail::Share(type), defaultValue);
-}
-
-void TDynamicClass::AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue) {
-    const size_t index = data_.Properties.size();
+TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue,
+                        std::shared_ptr<const char> key) {
     TPropInfo p;
-    p.Name = name;
+    p.Name = std::move(name);
     p.Type = std::move(type);
-    CheckPropertyKind(info_, p);
+    if (!p.Type || p.Type->Kind == tkUnknown) detail::BadPublish(p.Name + " has no type");
+    if (p.Type->Kind == tkSet && !p.Type->CompType) detail::BadPublish(p.Name + " is a set without element type");
     const TTypeKind kind = p.Type->Kind;
     TPropValue initial;
     switch (kind) {
@@ -580,36 +541,97 @@ void TDynamicClass::AddProperty(const std::string& name, std::shared_ptr<const T
         const TTypeData* d = GetTypeData(*p.Type->ClassType);
         if (d && d->Create && !p.Type->ClassType->InheritsFrom(&TComponent::StaticClass())) partClass = p.Type->ClassType;
     }
-    const TDynamicClass* self = this;
-    p.Get = [self, index, initial, partClass](TObject& o) -> TPropValue {
-        TPropertyBag* bag = BagOf(&o);
-        if (!bag) return initial;
-        std::optional<TPropValue>& v = bag->Value(*self, index);
-        if (!v) {
-            v = initial;
-            if (partClass) {
-                // An owned part is made on first use and lives as long as the instance.
-                TObject* part = CreateInstance(*partClass, nullptr);
-                bag->parts_.emplace_back(part);
-                v = part;
-            }
-        }
+    // The key of the value in each object's bag; copies of the property (a descendant
+    // publishing it) share it.
+    if (!key) key = std::make_shared<const char>();
+    p.ValueKey = key;
+    auto bag = [](TObject& o) -> TPropertyBag& {
+        auto* persistent = dynamic_cast<TPersistent*>(&o);
+        if (!persistent) detail::InvalidValue();
+        return persistent->PropertyBag();
+    };
+    p.Get = [key, bag, initial, partClass](TObject& o) -> TPropValue {
+        TPropertyBag& b = bag(o);
+        std::optional<TPropValue>& v = b.Value(key.get());
+        if (!v) v = partClass ? TPropValue(b.Own(CreateInstance(*partClass, nullptr))) : initial;
         return *v;
     };
-    if (partClass) {
-        // Writing a part copies nothing here: parts are changed through their own properties.
-        p.Set = nullptr;
-    } else {
-        p.Set = [self, index, kind](TObject& o, const TPropValue& v) {
-            TPropertyBag* bag = BagOf(&o);
-            if (!bag) detail::InvalidValue();
+    // A part is not replaced: it is changed through its own properties.
+    if (!partClass)
+        p.Set = [key, bag, kind](TObject& o, const TPropValue& v) {
+            TPropertyBag& b = bag(o);
             if (kind == tkClass) {
                 auto* component = dynamic_cast<TComponent*>(&o);
                 auto* target = dynamic_cast<TComponent*>(std::get<TObject*>(v));
                 if (component && target) target->FreeNotification(component);
             }
-            bag->Value(*self, index) = v;
+            b.Value(key.get()) = v;
         };
+    return p;
+}
+
+// ---- dynamic classes ---------------------------------------------------------------------------
+
+namespace {
+
+template <class Base>
+class TDynamicInstance final : public Base {
+public:
+    TDynamicInstance(const TDynamicClass& cls, TComponent* owner) : Base(owner), class_(cls) {}
+    ~TDynamicInstance() override = default;
+    const TClassInfo& ClassType() const override { return class_.ClassInfo(); }
+
+private:
+    const TDynamicClass& class_;
+};
+
+}  // namespace
+
+TDynamicClass::TDynamicClass(std::string name, const TClassInfo& parent) {
+    info_.Name = std::move(name);
+    info_.Parent = &parent;
+    info_.Published = &TDynamicClass::Published;
+    info_.Owner = this;
+    data_.Create = [this](TComponent* owner) { return Create(owner); };
+}
+
+TDynamicClass::~TDynamicClass() = default;
+
+const TTypeData* TDynamicClass::Published(const TClassInfo& self) { return &static_cast<const TInfo&>(self).Owner->data_; }
+
+void TDynamicClass::AddProperty(const std::string& name, const TTypeInfo& type, int64_t defaultValue) {
+    AddProperty(name, detail::Share(type), defaultValue);
+}
+
+void TDynamicClass::AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue,
+                                bool declared) {
+    TPropInfo probe;
+    probe.Name = name;
+    probe.Type = type;
+    CheckPropertyKind(info_, probe);
+    (declared ? data_.Declared : data_.Properties).push_back(MakeValueProp(name, std::move(type), defaultValue));
+}
+
+const TPropInfo* TDynamicClass::Inherited(std::string_view name) const {
+    for (const TClassInfo* c = info_.Parent; c; c = c->Parent) {
+        const TTypeData* d = GetTypeData(*c);
+        if (!d) continue;
+        for (const auto* list : {&d->Properties, &d->Declared})
+            for (const TPropInfo& p : *list)
+                if (SameText(p.Name, name)) return &p;
+    }
+    return nullptr;
+}
+
+void TDynamicClass::Republish(const std::string& name, std::optional<int64_t> defaultValue) {
+    TPropInfo p = FindDeclaredProp(*info_.Parent, name);
+    if (defaultValue) {
+        if (p.ValueKey) {
+            auto stored = p.Stored;
+            p = MakeValueProp(p.Name, p.Type, *defaultValue, p.ValueKey);
+            p.Stored = stored;
+        }
+        p.Default = defaultValue;
     }
     data_.Properties.push_back(std::move(p));
 }

@@ -106,6 +106,8 @@ struct TPropInfo {
     std::optional<int64_t> Default;
     // Whether a design stores the value at all (empty: it does).
     std::function<bool(TObject&)> Stored;
+    // A value property's key in the object's property bag (MakeValueProp); empty for others.
+    std::shared_ptr<const char> ValueKey;
 
     const TTypeInfo& PropType() const { return *Type; }
     TTypeKind Kind() const { return Type->Kind; }
@@ -193,7 +195,7 @@ bool IdentToInt(const TTypeInfo& type, std::string_view ident, int64_t& value);
 
 // Properties as text, one form per kind used for reading and writing alike: integers
 // (and named constants, read), characters as themselves, enumerations as their value
-// name, floats as FloatToStr gives them, strings, sets as "[a,b]", objects as their
+// name, floats as the shortest text that reads back as the same value, strings, sets as "[a,b]", objects as their
 // component name ("" for none), handlers as the published method's name of the
 // handler's instance (written: Set raises for handlers).
 std::string GetPropText(TObject* obj, const TPropInfo& prop);
@@ -252,6 +254,19 @@ T* CastObject(TObject* value) {
 }
 std::shared_ptr<const TTypeInfo> Share(const TTypeInfo& type);  // a static type, not owned
 }  // namespace detail
+
+// A property whose value the object keeps as plain data in its property bag
+// (TPropertyBag, below), for a value
+// a design carries that the class does not act on (or a class known only from data).
+// Ordinal kinds start at `defaultValue` (also their stored default); strings empty;
+// floats 0; objects: a reference (nullptr; forgotten when the component goes) unless the
+// type's class has a factory and is no component, which makes an owned part (a TStrings,
+// a TFont) per object, made on first use; events empty.
+// `key` gives a copy with another default the same value (DefaultOf).
+TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0,
+                        std::shared_ptr<const char> key = nullptr);
+// The type of an object property: `cls`.
+std::shared_ptr<const TTypeInfo> ClassTypeInfo(const TClassInfo& cls);
 
 // Non-template parts of the builder.
 void CheckPropertyKind(const TClassInfo& cls, const TPropInfo& p);
@@ -369,15 +384,47 @@ public:
         return Add(MakeProp(std::move(name), detail::Share(type), getter, setter, defaultValue), true);
     }
     TPublisher& Declare(TPropInfo prop) { return Add(std::move(prop), true); }
+    // Value properties (MakeValueProp): published, or declared for descendants.
+    TPublisher& Value(std::string name, const TTypeInfo& type, int64_t defaultValue = 0, bool declared = false) {
+        return Add(MakeValueProp(std::move(name), detail::Share(type), defaultValue), declared);
+    }
+    TPublisher& DeclareValue(std::string name, const TTypeInfo& type, int64_t defaultValue = 0) {
+        return Value(std::move(name), type, defaultValue, true);
+    }
+    TPublisher& ValueObject(std::string name, const TClassInfo& valueClass, bool declared = false) {
+        return Add(MakeValueProp(std::move(name), ClassTypeInfo(valueClass)), declared);
+    }
+    TPublisher& DeclareValueObject(std::string name, const TClassInfo& valueClass) {
+        return ValueObject(std::move(name), valueClass, true);
+    }
+    // An event the class does not raise; its handler is kept (a design's binding).
+    template <class E>
+    TPublisher& ValueEvent(std::string name, std::string typeName, bool declared = false) {
+        return Add(MakeValueProp(std::move(name), std::make_shared<TTypeInfo>(MakeEventType<E>(std::move(typeName)))),
+                   declared);
+    }
+    template <class E>
+    TPublisher& DeclareValueEvent(std::string name, std::string typeName) {
+        return ValueEvent<E>(std::move(name), std::move(typeName), true);
+    }
     TPublisher& Publish(TPropInfo prop) { return Add(std::move(prop), false); }
     // The last property added is stored only when `stored` says so.
     TPublisher& StoredIf(std::function<bool(C&)> stored) {
         last_->Stored = [stored](TObject& o) { return stored(static_cast<C&>(o)); };
         return *this;
     }
-    // The class's own published properties named so take that stored default.
+    // The class's own published properties named so take that stored default (a value
+    // property also starts at it).
     TPublisher& DefaultOf(std::initializer_list<const char*> names, int64_t value) {
-        for (const char* n : names) Own(n).Default = value;
+        for (const char* n : names) {
+            TPropInfo& p = Own(n);
+            if (p.ValueKey) {
+                auto stored = p.Stored;
+                p = MakeValueProp(p.Name, p.Type, value, p.ValueKey);
+                p.Stored = stored;
+            }
+            p.Default = value;
+        }
         return *this;
     }
     // ... are stored only when `stored` says so.
@@ -449,28 +496,29 @@ TPublisher<C>& TPublisher<C>::Republish(std::initializer_list<const char*> names
     return *this;
 }
 
-// ---- classes known only from data ---------------------------------------------------------
+// ---- values kept as data ---------------------------------------------------------------
 
-class TDynamicClass;
-
-// The values of a dynamic instance's properties, per dynamic class of its chain.
+// The values an object keeps for its value properties (TPersistent::PropertyBag).
 class TPropertyBag {
 public:
-    explicit TPropertyBag(const TDynamicClass& leaf);
+    TPropertyBag();
     ~TPropertyBag();
-    // Empty until the property is first read or written.
-    std::optional<TPropValue>& Value(const TDynamicClass& cls, size_t index);
+    TPropertyBag(const TPropertyBag&) = delete;
+    TPropertyBag& operator=(const TPropertyBag&) = delete;
+    // The value of the property with that key; empty until first read or written.
+    std::optional<TPropValue>& Value(const void* key);
     // Object references to a component that goes become nullptr.
     void Forget(const TComponent* component);
+    // The bag owns the part from now on (it goes with the object).
+    TObject* Own(TObject* part);
 
 private:
-    friend class TDynamicClass;
-    std::map<const TDynamicClass*, std::vector<std::optional<TPropValue>>> values_;
-    std::vector<std::unique_ptr<TObject>> parts_;  // owned persistent parts
+    std::map<const void*, std::optional<TPropValue>> values_;
+    std::vector<std::unique_ptr<TObject>> parts_;
 };
 
 // A class described at run time: a name, a parent class (native or dynamic) and
-// properties declared by kind whose values live in each instance's property bag.
+// value properties declared by kind, whose values live in each instance's property bag.
 // Instances are native objects of the nearest native ancestor among TComponent,
 // TControl, TWinControl and TCustomControl, answering the dynamic class as their class.
 class TDynamicClass {
@@ -482,18 +530,19 @@ public:
 
     const TClassInfo& ClassInfo() const { return info_; }
     const std::string& Name() const { return info_.Name; }
-    // Declares a property. Ordinal kinds start at `defaultValue` (also their stored
-    // default); strings empty; floats 0; objects: a reference (nullptr) unless the
-    // type's class has a factory and is no component, which makes an owned part
-    // (a TStrings, a TFont) per instance; events empty.
-    void AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0);
+    // Publishes (or, for descendants to publish, declares) a value property (MakeValueProp).
+    void AddProperty(const std::string& name, std::shared_ptr<const TTypeInfo> type, int64_t defaultValue = 0,
+                     bool declared = false);
     void AddProperty(const std::string& name, const TTypeInfo& type, int64_t defaultValue = 0);
+    // Publishes a property an ancestor publishes or declares, as it is or with another
+    // stored default (an ordinal; a value property also starts at it). Raises
+    // std::logic_error when no ancestor has it.
+    void Republish(const std::string& name, std::optional<int64_t> defaultValue = std::nullopt);
+    // The property an ancestor publishes or declares under that name, or nullptr.
+    const TPropInfo* Inherited(std::string_view name) const;
     int PropertyCount() const { return static_cast<int>(data_.Properties.size()); }
-    // The property bag of an instance of this class or a dynamic descendant, or nullptr.
-    static TPropertyBag* BagOf(TObject* obj);
 
 private:
-    friend class TPropertyBag;
     static const TTypeData* Published(const TClassInfo& self);
     TObject* Create(TComponent* owner) const;
 

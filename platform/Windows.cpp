@@ -1,12 +1,17 @@
 #include "Windows.h"
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
 
+#include <elf.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -195,6 +200,64 @@ TShellHandler SetShellHandler(TShellHandler handler) {
     return previous;
 }
 
+namespace {
+
+// The program headers and dynamic section of an ELF image of this machine's byte order.
+template <class Ehdr, class Phdr, class Dyn>
+bool IsLibraryElf(int fd, off_t size) {
+    Ehdr h;
+    if (size < static_cast<off_t>(sizeof h) || pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) return false;
+    if (h.e_type == ET_EXEC) return false;
+    if (h.e_type != ET_DYN) return true;  // an object file or a core dump
+    if (h.e_phentsize != sizeof(Phdr) || h.e_phnum == 0) return false;  // the system judges it
+    const Phdr* dynamic = nullptr;
+    std::vector<Phdr> ph(h.e_phnum);
+    const size_t bytes = ph.size() * sizeof(Phdr);
+    if (h.e_phoff > static_cast<uint64_t>(size) || bytes > static_cast<uint64_t>(size) - h.e_phoff ||
+        pread(fd, ph.data(), bytes, static_cast<off_t>(h.e_phoff)) != static_cast<ssize_t>(bytes))
+        return false;
+    for (const Phdr& p : ph) {
+        if (p.p_type == PT_INTERP) return false;  // a program started through the dynamic loader
+        if (p.p_type == PT_DYNAMIC) dynamic = &p;
+    }
+    // A static position-independent program relocates itself and says so in its flags.
+    if (dynamic && dynamic->p_offset <= static_cast<uint64_t>(size)) {
+        uint64_t count = std::min<uint64_t>(dynamic->p_filesz, static_cast<uint64_t>(size) - dynamic->p_offset) /
+                         sizeof(Dyn);
+        std::vector<Dyn> d(static_cast<size_t>(std::min<uint64_t>(count, 4096)));
+        const size_t dynBytes = d.size() * sizeof(Dyn);
+        if (pread(fd, d.data(), dynBytes, static_cast<off_t>(dynamic->p_offset)) == static_cast<ssize_t>(dynBytes))
+            for (const Dyn& e : d) {
+                if (e.d_tag == DT_NULL) break;
+                if (e.d_tag == DT_FLAGS_1 && (e.d_un.d_val & DF_1_PIE)) return false;
+            }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool IsLibraryImage(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hold us up
+    if (fd < 0) return false;
+    struct stat st;
+    unsigned char ident[EI_NIDENT] = {};
+    bool library = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && pread(fd, ident, sizeof ident, 0) == EI_NIDENT &&
+        std::memcmp(ident, ELFMAG, SELFMAG) == 0) {
+        const bool native = ident[EI_DATA] == (std::endian::native == std::endian::little ? ELFDATA2LSB : ELFDATA2MSB);
+        if (!native) {
+            library = false;  // another machine's image: the system refuses it with its own error
+        } else if (ident[EI_CLASS] == ELFCLASS64) {
+            library = IsLibraryElf<Elf64_Ehdr, Elf64_Phdr, Elf64_Dyn>(fd, st.st_size);
+        } else if (ident[EI_CLASS] == ELFCLASS32) {
+            library = IsLibraryElf<Elf32_Ehdr, Elf32_Phdr, Elf32_Dyn>(fd, st.st_size);
+        }
+    }
+    close(fd);
+    return library;
+}
+
 int DefaultShellHandler(const TShellRequest& request) {
     const std::string& op = request.Operation;
     bool open = op.empty() || strcasecmp(op.c_str(), "open") == 0;
@@ -219,6 +282,7 @@ int DefaultShellHandler(const TShellRequest& request) {
     struct stat st;
     if (stat(path.c_str(), &st) == 0) {
         if (open && S_ISREG(st.st_mode) && access(path.c_str(), X_OK) == 0) {
+            if (IsLibraryImage(path)) return ERROR_BAD_FORMAT;
             std::vector<std::string> args{path};
             for (std::string& a : SplitCommandLine(request.Parameters)) args.push_back(std::move(a));
             return Spawn(path, args, request.Directory, false);
@@ -236,36 +300,20 @@ int DefaultShellHandler(const TShellRequest& request) {
 
 std::vector<std::string> SplitCommandLine(const std::string& text) {
     std::vector<std::string> args;
-    const char* p = text.c_str();
-    const char* end = p + text.size();
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const char* p = text.c_str();  // NUL-terminated: p[1] can always be read
+    auto separator = [](char c) { return c != '\0' && static_cast<unsigned char>(c) <= 32; };
     for (;;) {
-        while (p < end && blank(*p)) ++p;
-        if (p >= end) break;
+        while (separator(*p)) ++p;
+        if (*p == '\0') break;
         std::string arg;
         bool quoted = false;
-        for (;;) {
-            size_t slashes = 0;
-            while (p < end && *p == '\\') {
-                ++p;
-                ++slashes;
-            }
-            bool copy = true;
-            if (p < end && *p == '"') {
-                if (slashes % 2 == 0) {
-                    if (quoted && p + 1 < end && p[1] == '"')
-                        ++p;  // a doubled quote inside quotes is one literal quote
-                    else {
-                        copy = false;
-                        quoted = !quoted;
-                    }
-                }
-                slashes /= 2;
-            }
-            arg.append(slashes, '\\');
-            if (p >= end || (!quoted && blank(*p))) break;
-            if (copy) arg.push_back(*p);
-            ++p;
+        for (; *p != '\0' && (quoted || !separator(*p)); ++p) {
+            if (*p != '"')
+                arg.push_back(*p);
+            else if (p[1] == '"')
+                ++p;  // a doubled quote gives nothing and leaves the quoting as it was
+            else
+                quoted = !quoted;
         }
         args.push_back(std::move(arg));
     }

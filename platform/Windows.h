@@ -20,6 +20,7 @@ constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_PATH_NOT_FOUND = 3;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
+constexpr DWORD ERROR_BAD_FORMAT = 11;
 constexpr DWORD ERROR_ALREADY_EXISTS = 183;
 constexpr DWORD ERROR_NOT_OWNER = 288;
 
@@ -96,15 +97,25 @@ int ShellExecute(const std::string& operation, const std::string& file, const st
 TShellHandler SetShellHandler(TShellHandler handler);
 // The default: "open" (or "") of a web address, a document or a folder runs xdg-open
 // with it as the one argument; "open" of an executable file starts it directly with
-// the parameters split by SplitCommandLine; a bare program name is looked up in PATH.
+// the parameters split by SplitCommandLine (a library answers ERROR_BAD_FORMAT, as the
+// system refuses to start a library); a bare program name is looked up in PATH.
 // Nothing goes through a shell. Other operations answer SE_ERR_NOASSOC.
 int DefaultShellHandler(const TShellRequest& request);
 
-// Splits a command line into arguments as the C runtime of a started program does:
-// blanks and tabs separate arguments; double quotes group words and may start or end
-// inside an argument; inside quotes a doubled quote is one literal quote; 2n
-// backslashes before a quote become n and the quote groups, 2n+1 become n and a
-// literal quote; other backslashes are literal; "" is an empty argument.
+// True when the file is an ELF image that is no program: a shared library (no program
+// interpreter and not marked as a position-independent program), an object file or a
+// core dump. Executed, a library's entry code runs without the dynamic loader that
+// should have relocated it and dies of a segmentation fault; callers refuse it instead.
+// False for programs, scripts and anything that is not ELF (the system judges those).
+bool IsLibraryImage(const std::string& path);
+
+// Splits a command line into arguments as an Object Pascal program's runtime reads its
+// own (Free Pascal's on Windows; ParamStr(1) onwards): characters #1 to #32 (blanks,
+// tabs, line breaks, other control characters) separate arguments; a double quote
+// starts or ends quoting anywhere in an argument, and inside quotes those characters
+// are part of it; two double quotes in a row are dropped and leave the quoting as it
+// was, so "" alone is an empty argument; backslashes are ordinary characters; the text
+// ends at its first NUL byte.
 std::vector<std::string> SplitCommandLine(const std::string& text);
 
 }  // namespace win

@@ -41,7 +41,7 @@ pascal_seeds() {
 }
 seeds_of() {  # the files and folders that seed the target
   case $1 in
-    fuzz_pasparser | fuzz_pascalscan) pascal_seeds ;;
+    fuzz_pasparser | fuzz_pascalscan | fuzz_formclass) pascal_seeds ;;
     fuzz_designerunit)
       echo fuzz/corpus/fuzz_designerunit
       pick 30 8k "$lazarus/examples" -name '*.pas'
@@ -74,7 +74,9 @@ seeds_of() {  # the files and folders that seed the target
 # The words of each target's format (libFuzzer dictionaries).
 dict_of() {
   case $1 in
-    fuzz_pasparser | fuzz_pascalscan | fuzz_designerunit | fuzz_projectsource) echo fuzz/dict/pascal.dict ;;
+    fuzz_pasparser | fuzz_pascalscan | fuzz_formclass | fuzz_designerunit | fuzz_projectsource)
+      echo fuzz/dict/pascal.dict
+      ;;
     *) echo "fuzz/dict/${1#fuzz_}.dict" ;;
   esac
 }

@@ -97,10 +97,12 @@ bool TFHPrefixExpert::GetInterface(const rtl::TGUID& iid, void** obj) {
 
 void TFHPrefixExpert::LoadSettings() {
     TCustomFHExpert::LoadSettings();
-    vcl::TRegIniFile ini(SettingsRootKey());
-    FAutoPrefix = ini.ReadBool(GetSectionName(), "AutoPrefix", true);
-    FAutoPopSuggestDlg = ini.ReadBool(GetSectionName(), "AutoPopSuggestDlg", true);
-    FPopPrefixDefine = ini.ReadBool(GetSectionName(), "PopPrefixDefine", true);
+    {
+        TSettingsReader settings(GetSectionName());
+        FAutoPrefix = settings.Bool(AutoPrefixSetting);
+        FAutoPopSuggestDlg = settings.Bool(AutoPopSuggestDlgSetting);
+        FPopPrefixDefine = settings.Bool(PopPrefixDefineSetting);
+    }
     LoadPrefixTable(*FPrefixes);
     if (PrefixTable) PrefixTable->Assign(*FPrefixes);
 }
@@ -109,16 +111,16 @@ void TFHPrefixExpert::SaveSettings() {
     TCustomFHExpert::SaveSettings();
     if (PrefixTable) PrefixTable->Assign(*FPrefixes);
     vcl::TRegIniFile ini(SettingsRootKey());
-    ini.WriteBool(GetSectionName(), "AutoPrefix", FAutoPrefix);
-    ini.WriteBool(GetSectionName(), "AutoPopSuggestDlg", FAutoPopSuggestDlg);
-    ini.WriteBool(GetSectionName(), "PopPrefixDefine", FPopPrefixDefine);
+    ini.WriteBool(GetSectionName(), std::string(AutoPrefixSetting.Name), FAutoPrefix);
+    ini.WriteBool(GetSectionName(), std::string(AutoPopSuggestDlgSetting.Name), FAutoPopSuggestDlg);
+    ini.WriteBool(GetSectionName(), std::string(PopPrefixDefineSetting.Name), FPopPrefixDefine);
     SavePrefixTable(*FPrefixes);
 }
 
 void TFHPrefixExpert::StorePopPrefixDefine(bool v) {
     FPopPrefixDefine = v;
     vcl::TRegIniFile ini(SettingsRootKey());
-    ini.WriteBool(GetSectionName(), "PopPrefixDefine", v);
+    ini.WriteBool(GetSectionName(), std::string(PopPrefixDefineSetting.Name), v);
 }
 
 void TFHPrefixExpert::Configure() {
@@ -329,9 +331,16 @@ void TPreFFormNotifier::Process(const std::vector<std::unique_ptr<TRenameObj>>& 
             }
         }
         if (candidate == current) continue;
+        // A rename the designer refuses (the unit declares no field for the component)
+        // is shown; the others go on.
+        try {
+            component->SetPropByName("Name", candidate);
+        } catch (const rtl::Exception& e) {
+            ShowError(e.Message());
+            continue;
+        }
         FLastNewName = candidate;
         given.push_back(candidate);
-        component->SetPropByName("Name", candidate);
     }
 }
 

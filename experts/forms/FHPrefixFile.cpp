@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "framework/FHSettings.h"
+
 namespace fh {
 
 EPrefixFileError::~EPrefixFileError() = default;
@@ -24,7 +26,8 @@ void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName) {
         const std::string line = table.Strings(i);
         if (line.find('=') == std::string::npos || !rtl::IsValidIdent(table.Names(i)))
             BadLine(fileName, i + 1, "table line without a class name: " + line);
-        if (line.find_first_of("\r\n") != std::string::npos) BadLine(fileName, i + 1, "line break in a prefix");
+        if (!IsValidPrefix(table.ValueFromIndex(i)))
+            BadLine(fileName, i + 1, "invalid prefix '" + table.ValueFromIndex(i) + "' of " + table.Names(i));
         lines.Add(line);
     }
     lines.SaveToFile(fileName);
@@ -43,7 +46,11 @@ void LoadPrefixFile(rtl::TStrings& table, const std::string& fileName) {
         if (eq == std::string::npos) BadLine(fileName, i + 1, "\"=\" expected");
         const std::string name = rtl::Trim(std::string_view(line).substr(0, eq));
         if (!rtl::IsValidIdent(name)) BadLine(fileName, i + 1, "invalid class name");
-        lines.Add(rtl::Format("%s=%s", {name, line.substr(eq + 1)}));
+        const std::string prefix = rtl::Trim(std::string_view(line).substr(eq + 1));
+        if (!IsValidPrefix(prefix))
+            BadLine(fileName, i + 1,
+                    "invalid prefix '" + prefix + "' of " + name + " (a letter or _, then letters, digits or _)");
+        lines.Add(rtl::Format("%s=%s", {name, prefix}));
     }
     table.Assign(lines);
 }

@@ -4,10 +4,11 @@
 // Layout: plain 8-bit text, one table line "ClassName=prefix" per line, in table order,
 // lines ended by CR LF. SavePrefixFile writes the comment line
 // "; Fernhold prefix define file" first. When reading, blank lines and lines whose first
-// non-blank character is ";" are skipped, a leading UTF-8 byte order mark is ignored,
-// blanks around the class name are dropped and the prefix is taken as it stands. Every
-// other line must be a class name (a letter or "_", then letters, digits or "_"), "="
-// and the prefix. Loading replaces the whole table with the file's lines.
+// non-blank character is ";" are skipped, a leading UTF-8 byte order mark is ignored and
+// blanks around the class name and the prefix are dropped. Every other line must be a
+// class name (a letter or "_", then letters, digits or "_"), "=" and a prefix, which is
+// an identifier too (IsValidPrefix): the rule of the dialogs' prefix edits and of the
+// stored table. Loading replaces the whole table with the file's lines.
 #pragma once
 
 #include <string>
@@ -25,8 +26,8 @@ public:
 };
 
 // Writes the table as a prefix define file (atomically). Raises EPrefixFileError, before
-// anything is written, for a line that would not load back (no valid class name, or a
-// line break in the prefix).
+// anything is written, for a line that would not load back (no valid class name, or no
+// valid prefix).
 void SavePrefixFile(const rtl::TStrings& table, const std::string& fileName);
 
 // Replaces `table` with the file's lines. A file that cannot be opened raises the

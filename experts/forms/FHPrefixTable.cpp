@@ -41,18 +41,8 @@ void SetPrefix(rtl::TStrings& table, const std::string& className, const std::st
 
 void LoadPrefixTable(rtl::TStrings& table) {
     rtl::TStringList lines;
-    vcl::TRegIniFile ini(SettingsRootKey());
-    if (ini.OpenKeyReadOnly(PrefixTableSection)) {
-        rtl::TStringList names;
-        ini.GetValueNames(&names);
-        for (int i = 0; i < names.Count(); ++i) {
-            const std::string name = names.Strings(i);
-            if (name.empty() || name.find('=') != std::string::npos) continue;
-            vcl::TRegDataType type = ini.GetDataType(name);
-            if (type != vcl::rdString && type != vcl::rdExpandString) continue;
-            lines.Add(rtl::Format("%s=%s", {name, ini.ReadString(name)}));
-        }
-    }
+    for (const auto& [name, prefix] : TSettingsReader(PrefixTableSection).Entries(PrefixEntrySetting))
+        lines.Add(rtl::Format("%s=%s", {name, prefix}));
     table.Assign(lines);
 }
 

@@ -31,8 +31,8 @@ std::string LookupPrefix(const rtl::TStrings& table, std::string_view className)
 void SetPrefix(rtl::TStrings& table, const std::string& className, const std::string& prefix);
 
 // Replaces `table` with the stored lines, in the store's order. A missing key gives an
-// empty table. Values that are not strings, and value names that are empty or hold "="
-// (no class name is like that), are skipped.
+// empty table. A value the table cannot use (not a string, a value name that is no class
+// name, data that is no prefix: IsValidPrefix) is left out and reported by name.
 void LoadPrefixTable(rtl::TStrings& table);
 
 // Makes the stored table that of `table`, in one batch of the store: the key's values

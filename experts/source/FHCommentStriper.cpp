@@ -75,22 +75,70 @@ bool RunTogether(const char* text, const TTokenAt& left, const TTokenAt& right) 
     return parser.Token().Kind() != right.Kind || parser.Token().Length() != right.Length;
 }
 
-// Whether a piece of a comment closes it: the piece ends with the closing characters
-// (a first paren-star piece "(*)" only opens).
-bool ClosesComment(TPasTokenKind kind, const char* text, const TFHPasToken& piece, bool first) {
-    const char* p = text + piece.Start();
-    const int32_t n = piece.Length();
-    if (kind == pkBraceComment) return n >= 1 && p[n - 1] == '}';
-    if (kind == pkParenStarComment) return n >= (first ? 4 : 2) && p[n - 2] == '*' && p[n - 1] == ')';
-    return true;  // a line comment ends with its line, or with the text
-}
-
 // One comment of a run of adjacent comments.
 struct TFoundComment {
     TPasTokenKind Kind;
     int32_t Begin;
     int32_t End;
     bool Closed;
+    bool Marker = false;  // a project source's form marker
+};
+
+// The form markers of a project or package source, as the IDE's project reader finds
+// them: in the first "uses" clause of a program or library (the first "contains" clause
+// of a package), after the file name of a unit's "in '...'", the first brace comment
+// before the next code token whose text, blanks trimmed, is not empty and does not begin
+// with "$" ("{MainForm}", "{DataModule1: TDataModule}"). Fed the code tokens in order.
+class TProjectMarkers {
+public:
+    void Code(const char* text, const TFHPasToken& token) {
+        const TPasTokenKind kind = token.Kind();
+        switch (FPhase) {
+            case phHeader:
+                FPhase = kind == pkProgram || kind == pkLibrary ? phBeforeClause
+                         : IsWord(text, token, "PACKAGE")       ? phBeforePackageClause
+                                                                : phDone;
+                return;
+            case phBeforeClause:
+            case phBeforePackageClause:
+                if (kind == pkBegin || kind == pkEnd)
+                    FPhase = phDone;
+                else if (FPhase == phBeforeClause ? kind == pkUses : IsWord(text, token, "CONTAINS"))
+                    FPhase = phClause;
+                return;
+            case phClause:
+                if (kind == pkString || kind == pkCharCode || kind == pkHexNumber) {
+                    FAfterFile = FAfterIn || FAfterFile;
+                } else {
+                    FAfterFile = false;
+                    if (kind == pkSemicolon) FPhase = phDone;
+                }
+                FAfterIn = kind == pkIn;
+                FMarkerTaken = false;
+                return;
+            case phDone:
+                return;
+        }
+    }
+    // Whether the comment, which follows the code tokens fed so far, is a marker.
+    bool Marker(const char* text, const TFoundComment& c) {
+        if (!FAfterFile || FMarkerTaken || c.Kind != pkBraceComment || !c.Closed) return false;
+        const std::string inner =
+            rtl::Trim(std::string(text + c.Begin + 1, static_cast<size_t>(c.End - c.Begin - 2)));
+        if (inner.empty() || inner[0] == '$') return false;
+        FMarkerTaken = true;
+        return true;
+    }
+
+private:
+    static bool IsWord(const char* text, const TFHPasToken& token, const char* upper) {
+        return token.Kind() == pkIdentifier &&
+               rtl::UpperCase(std::string(text + token.Start(), static_cast<size_t>(token.Length()))) == upper;
+    }
+    enum { phHeader, phBeforeClause, phBeforePackageClause, phClause, phDone } FPhase = phHeader;
+    bool FAfterIn = false;      // the last code token is "in"
+    bool FAfterFile = false;    // the last code token is a unit's file name
+    bool FMarkerTaken = false;  // its marker is found
 };
 
 // A paren-star comment that is a compiler directive: "(*$" followed by a letter.
@@ -149,22 +197,23 @@ TFHCommentStriper::~TFHCommentStriper() = default;
 
 void TFHCommentStriper::LoadSettings() {
     TCustomFHExpert::LoadSettings();
-    vcl::TRegIniFile ini(SettingsRootKey());
-    FPromptOnStripe = ini.ReadBool(GetSectionName(), "PromptOnStripe", true);
-    FRemoveTodo = ini.ReadBool(GetSectionName(), "RemoveTodo", true);
-    FWhere = ini.ReadInteger(GetSectionName(), "Where", 0);
-    FDirectory = ini.ReadString(GetSectionName(), "Directory", "");
-    FFileMask = ini.ReadString(GetSectionName(), "FileMask", "");
+    TSettingsReader settings(GetSectionName());
+    FPromptOnStripe = settings.Bool(PromptOnStripeSetting);
+    FRemoveTodo = settings.Bool(RemoveTodoSetting);
+    FWhere = settings.Integer(WhereSetting);
+    FDirectory = settings.String(DirectorySetting);
+    FFileMask = settings.String(FileMaskSetting);
 }
 
 void TFHCommentStriper::SaveSettings() {
     TCustomFHExpert::SaveSettings();
     vcl::TRegIniFile ini(SettingsRootKey());
-    ini.WriteBool(GetSectionName(), "PromptOnStripe", FPromptOnStripe);
-    ini.WriteBool(GetSectionName(), "RemoveTodo", FRemoveTodo);
-    ini.WriteInteger(GetSectionName(), "Where", FWhere);
-    ini.WriteString(GetSectionName(), "Directory", FDirectory);
-    ini.WriteString(GetSectionName(), "FileMask", FFileMask);
+    const std::string section = GetSectionName();
+    ini.WriteBool(section, std::string(PromptOnStripeSetting.Name), FPromptOnStripe);
+    ini.WriteBool(section, std::string(RemoveTodoSetting.Name), FRemoveTodo);
+    ini.WriteInteger(section, std::string(WhereSetting.Name), FWhere);
+    ini.WriteString(section, std::string(DirectorySetting.Name), FDirectory);
+    ini.WriteString(section, std::string(FileMaskSetting.Name), FFileMask);
 }
 
 void TFHCommentStriper::ActionExecute(rtl::TObject*) { Run(); }
@@ -186,11 +235,12 @@ void TFHCommentStriper::Run() {
         }
     } guard{*this};
     FRunning = true;
-    TCommentStripChoices choices{FWhere, FRemoveTodo, FPromptOnStripe};
+    TCommentStripChoices choices{FWhere, FRemoveTodo, FPromptOnStripe, ""};
     if (!ExecuteCommentDialog(choices)) return;
     FWhere = choices.Where;
     FRemoveTodo = choices.RemoveTodo;
     FPromptOnStripe = choices.PromptOnStripe;
+    FMode = choices.Mode;
     SaveSettings();  // before stripping, so the choices survive a failing run
     std::unique_ptr<TCommentStripProgress> progress = CreateCommentProgress();
     FProgress = progress.get();
@@ -252,19 +302,28 @@ void TFHCommentStriper::StripSourceEditor(const rtl::IPtr<ota::IOTASourceEditor>
     // A NUL byte inside the text would end the tokenizer's text there: not a source.
     if (std::memchr(text, '\0', static_cast<size_t>(length)) != nullptr) return;
     CopyBufferToClipboard(sourceEditor);
-    FindComments(text);
+    FindComments(text, sourceEditor->GetFileName());
     DeleteComments(sourceEditor);
 }
 
-void TFHCommentStriper::FindComments(const char* text) {
+void TFHCommentStriper::FindComments(const char* text, const std::string& fileName) {
+    const bool projectSource = IsProjectSourceFile(fileName);
     TFHPasParser scan;
     TFHPasParser second;  // the to-do test
+    TCommentNesting nesting = cnUnknown;
+    if (!FMode.empty()) ModeCommentNesting(FMode, nesting);
+    scan.SetCommentNesting(nesting);
+    scan.SetIncludeReader(IncludeFilesBeside(fileName));
     scan.SetBuffer(text);
+    TProjectMarkers markers;
+    bool ambiguous = false;
     TTokenAt left;  // the last token before the run that is no comment
     std::vector<TFoundComment> run;
     scan.Next();
     while (scan.Token().Kind() != pkEndOfText) {
         if (!IsCommentKind(scan.Token().Kind())) {
+            ambiguous = ambiguous || scan.Token().Ambiguous();  // a directive's pieces
+            if (projectSource && IsCodeToken(scan.Token().Kind())) markers.Code(text, scan.Token());
             left = TokenAt(scan.Token());
             scan.Next();
             continue;
@@ -273,15 +332,17 @@ void TFHCommentStriper::FindComments(const char* text) {
         // directive or any other token ends it.
         run.clear();
         while (IsCommentKind(scan.Token().Kind())) {
-            TFoundComment c{scan.Token().Kind(), scan.Token().Start(), 0, false};
-            c.Closed = ClosesComment(c.Kind, text, scan.Token(), true);
-            c.End = scan.Token().Start() + scan.Token().Length();
-            scan.Next();
-            while (!c.Closed && (scan.Token().Kind() == pkCommentLineBreak || scan.Token().Kind() == c.Kind)) {
+            const TPasTokenKind kind = scan.Token().Kind();
+            TFoundComment c{kind, scan.Token().Start(), 0, false};
+            for (;;) {
+                ambiguous = ambiguous || scan.Token().Ambiguous();
                 c.End = scan.Token().Start() + scan.Token().Length();
-                if (scan.Token().Kind() == c.Kind) c.Closed = ClosesComment(c.Kind, text, scan.Token(), false);
+                // A line comment ends with its line, or with the text.
+                c.Closed = kind == pkLineComment || !scan.InComment();
                 scan.Next();
+                if (c.Closed || (scan.Token().Kind() != pkCommentLineBreak && scan.Token().Kind() != kind)) break;
             }
+            if (projectSource) c.Marker = markers.Marker(text, c);
             run.push_back(c);
         }
         const TTokenAt right = TokenAt(scan.Token());
@@ -292,7 +353,7 @@ void TFHCommentStriper::FindComments(const char* text) {
             auto stays = [&](const TFoundComment& c) {
                 // An unclosed comment runs over the rest of the text: deleting it would
                 // delete the code after a missing closer.
-                if (!c.Closed || IsParenStarDirective(text, c)) return true;
+                if (!c.Closed || c.Marker || IsParenStarDirective(text, c)) return true;
                 bool isTodo = IsTodoComment(second, text, c);
                 if (isTodo && !FRemoveTodo) return true;
                 todo = todo || isTodo;
@@ -312,6 +373,9 @@ void TFHCommentStriper::FindComments(const char* text) {
             i = j + 1;
         }
     }
+    // Where a comment ends depends on a mode nobody named: whatever this reading deletes
+    // may be code, or comment, under the other one.
+    if (ambiguous) CommentList.clear();
 }
 
 void TFHCommentStriper::DeleteComments(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {

@@ -55,6 +55,10 @@ struct TCommentStripChoices {
     int Where = 0;  // 0 current file, 1 all files of the project, 2 of the project group, 3 a directory
     bool RemoveTodo = true;
     bool PromptOnStripe = true;
+    // The Free Pascal syntax mode every file starts in, as the compiler's -M option gives
+    // it ("objfpc", "delphi", ...); empty when it is not known. A file's own {$mode}
+    // directives change it from where they stand.
+    std::string Mode;
 };
 
 // The progress window of a running strip: the number of modules, the file in work, one
@@ -81,6 +85,13 @@ inline bool IsPascalSourceFile(const std::string& fileName) {
     return ext == ".PAS" || ext == ".DPR" || ext == ".DPK" || ext == ".INC" || ext == ".PP";
 }
 
+// True for a project or package source, whose "uses ... in '...'" (or "contains")
+// clause carries the IDE's form markers: .dpr, .dpk and Lazarus's .lpr.
+inline bool IsProjectSourceFile(const std::string& fileName) {
+    const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(fileName));
+    return ext == ".DPR" || ext == ".DPK" || ext == ".LPR";
+}
+
 class TFHCommentStriper : public TCustomFHExpert {
     FH_CLASSINFO(TFHCommentStriper, TCustomFHExpert)
 public:
@@ -101,7 +112,12 @@ public:
     // Strips by Where: 0 the current source editor, 1 the current project, 2 every
     // project of the group, 3 nothing.
     void StripWhere();
-    // Strips one editor buffer.
+    // Strips one editor buffer. A project source keeps the form marker of each unit of
+    // its uses (or contains) clause, as the IDE reads it. A buffer whose reading depends
+    // on a mode nobody named (a comment opener inside a comment, read nested by Free
+    // Pascal's fpc and objfpc modes and flat by the others) is left as it is. Files the
+    // buffer includes are read from beside it for the mode they may set, as the compiler
+    // reads them.
     void StripSourceEditor(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor);
     // Strips the Object Pascal sources of every module of the project.
     void StripProject(const rtl::IPtr<ota::IOTAProject>& project);
@@ -115,6 +131,9 @@ public:
     void SetPromptOnStripe(bool v) { FPromptOnStripe = v; }
     bool RemoveTodo() const { return FRemoveTodo; }
     void SetRemoveTodo(bool v) { FRemoveTodo = v; }
+    // The syntax mode of the run (TCommentStripChoices::Mode); not kept in the settings.
+    const std::string& Mode() const { return FMode; }
+    void SetMode(const std::string& v) { FMode = v; }
     const std::string& Directory() const { return FDirectory; }
     const std::string& FileMask() const { return FFileMask; }
 
@@ -126,7 +145,7 @@ public:
 private:
     void ActionExecute(rtl::TObject* sender);
     void ActionUpdate(rtl::TObject* sender);
-    void FindComments(const char* text);
+    void FindComments(const char* text, const std::string& fileName);
     void DeleteComments(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor);
 
     int FWhere = 0;
@@ -134,6 +153,7 @@ private:
     bool FRemoveTodo = true;
     std::string FDirectory;
     std::string FFileMask;
+    std::string FMode;
     std::vector<std::unique_ptr<TComment>> CommentList;
     TCommentStripProgress* FProgress = nullptr;  // the running strip's, else nil
     bool FRunning = false;

@@ -38,6 +38,8 @@ TFormComment::TFormComment(rtl::TComponent* owner) : vcl::TForm(owner) {
     btnDirs = rtl::DesignComponent<vcl::TButton>(*this, "btnDirs");
     ckStripeTodo = rtl::DesignComponent<vcl::TCheckBox>(*this, "ckStripeTodo");
     ckPrompt = rtl::DesignComponent<vcl::TCheckBox>(*this, "ckPrompt");
+    lblMode = rtl::DesignComponent<vcl::TLabel>(*this, "lblMode");
+    cbMode = rtl::DesignComponent<vcl::TComboBox>(*this, "cbMode");
     btnStripe = rtl::DesignComponent<vcl::TButton>(*this, "btnStripe");
     Button2 = rtl::DesignComponent<vcl::TButton>(*this, "Button2");
     btnHelp = rtl::DesignComponent<vcl::TButton>(*this, "btnHelp");
@@ -72,6 +74,16 @@ void TFormComment::SetWhere(int value) {
     } else {
         rbDirectory->SetChecked(true);
     }
+}
+
+std::string TFormComment::Mode() const {
+    const int index = cbMode->ItemIndex();
+    return index > 0 ? cbMode->Items().Strings(index) : std::string();
+}
+
+void TFormComment::SetMode(const std::string& value) {
+    int index = value.empty() ? 0 : cbMode->Items().IndexOf(value);
+    cbMode->SetItemIndex(index > 0 ? index : 0);
 }
 
 void TFormComment::FormShow(rtl::TObject*) {
@@ -135,10 +147,12 @@ bool ExecuteCommentDialog(TCommentStripChoices& choices) {
     dialog->SetRemoveTodo(choices.RemoveTodo);
     dialog->SetPromptOnStripe(choices.PromptOnStripe);
     dialog->SetWhere(choices.Where);
+    dialog->SetMode(choices.Mode);
     if (dialog->ShowModal() != vcl::mrOk) return false;
     choices.RemoveTodo = dialog->RemoveTodo();
     choices.PromptOnStripe = dialog->PromptOnStripe();
     choices.Where = dialog->Where();
+    choices.Mode = dialog->Mode();
     return true;
 }
 

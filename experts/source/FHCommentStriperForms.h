@@ -1,5 +1,5 @@
 // FHCommentStriperForms: the comment striper's two windows. TFormComment asks for the
-// scope of a strip and whether to-do comments go; TFormProgress shows the file in work
+// scope of a strip, whether to-do comments go and the syntax mode the files start in; TFormProgress shows the file in work
 // while the strip runs. Their designs are the form resources "TFormComment" and
 // "TFormProgress". ExecuteCommentDialog and CreateCommentProgress (FHCommentStriper.h)
 // run them for the striper's menu command.
@@ -46,6 +46,11 @@ public:
     // directory choice.
     int Where() const;
     void SetWhere(int value);
+    // The syntax mode files start in: "" for the first line of cbMode (each file's own
+    // directives, else not known), else the line's mode name ("ObjFPC"). Writing a name
+    // that is no line (letter case ignored) chooses the first line.
+    std::string Mode() const;
+    void SetMode(const std::string& value);
 
     // Offers only what the IDE has open: the project and group choices need a project
     // and a group, the current file choice a unit or a project source in front.
@@ -66,6 +71,8 @@ public:
     vcl::TButton* btnDirs = nullptr;
     vcl::TCheckBox* ckStripeTodo = nullptr;
     vcl::TCheckBox* ckPrompt = nullptr;
+    vcl::TLabel* lblMode = nullptr;
+    vcl::TComboBox* cbMode = nullptr;
     vcl::TButton* btnStripe = nullptr;
     vcl::TButton* Button2 = nullptr;
     vcl::TButton* btnHelp = nullptr;

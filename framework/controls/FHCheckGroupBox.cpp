@@ -47,8 +47,11 @@ THackCheckBox::~THackCheckBox() = default;
 const rtl::TTypeData* TFHCheckGroupBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TFHCheckGroupBox>(cls)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "ParentFont", "ShowHint", "TabStop",
-                        "Visible", "OnClick", "Caption"})
+            .Republish({"Align", "Anchors", "BiDiMode", "Color", "Constraints", "Cursor", "DockSite", "DragCursor",
+                        "DragKind", "DragMode", "Enabled", "Font", "HelpContext", "Hint", "ParentBiDiMode",
+                        "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                        "TabStop", "Visible", "OnClick", "OnDblClick", FH_CONTROL_EVENTS, FH_DOCK_EVENTS, "OnEnter",
+                        "OnExit", "Caption"})
             .Property("Checked", rtl::BooleanTypeInfo(), &TFHCheckGroupBox::Checked, &TFHCheckGroupBox::SetChecked, 1)
             .Property("Ctl3D", rtl::BooleanTypeInfo(), &TFHCheckGroupBox::Ctl3D, &TFHCheckGroupBox::SetCtl3D, 1)
             .Property("FrameVisible", rtl::BooleanTypeInfo(), &TFHCheckGroupBox::FrameVisible,

@@ -15,8 +15,11 @@ void THackRadioButton::SetChecked(bool checked) {
 const rtl::TTypeData* TFHRadioGroupBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TFHRadioGroupBox>(cls)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "ParentFont", "ShowHint", "TabStop",
-                        "Visible", "OnClick", "Caption"})
+            .Republish({"Align", "Anchors", "BiDiMode", "Color", "Constraints", "Cursor", "DockSite", "DragCursor",
+                        "DragKind", "DragMode", "Enabled", "Font", "HelpContext", "Hint", "ParentBiDiMode",
+                        "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
+                        "TabStop", "Visible", "OnClick", "OnDblClick", FH_CONTROL_EVENTS, FH_DOCK_EVENTS, "OnEnter",
+                        "OnExit", "Caption"})
             .Property("Checked", rtl::BooleanTypeInfo(), &TFHRadioGroupBox::Checked, &TFHRadioGroupBox::SetChecked)
             .Property("Ctl3D", rtl::BooleanTypeInfo(), &TFHRadioGroupBox::Ctl3D, &TFHRadioGroupBox::SetCtl3D, 1)
             .Property("FrameVisible", rtl::BooleanTypeInfo(), &TFHRadioGroupBox::FrameVisible,

@@ -67,9 +67,12 @@ const rtl::TTypeData* TREEdit::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo editAlign = rtl::MakeEnumType("TEditAlign", {"eaLeft", "eaRight"});
     static const rtl::TTypeData data =
         rtl::TPublisher<TREEdit>(cls)
-            .Republish({"Anchors", "AutoSelect", "Color", "Enabled", "Font", "MaxLength", "ParentFont",
-                        "PasswordChar", "ReadOnly", "ShowHint", "TabOrder", "TabStop", "Text", "Visible",
-                        "OnChange", "OnClick", "OnKeyPress"})
+            .Republish({"Anchors", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "CharCase", "Color",
+                        "Constraints", "Ctl3D", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled", "Font",
+                        "HelpContext", "HideSelection", "Hint", "ImeMode", "ImeName", "MaxLength", "OEMConvert",
+                        "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PasswordChar",
+                        "PopupMenu", "ReadOnly", "ShowHint", "TabOrder", "TabStop", "Text", "Visible", "OnChange",
+                        "OnClick", "OnDblClick", FH_WINCONTROL_EVENTS})
             .Property("Expression", rtl::StringTypeInfo(), &TREEdit::Expression, &TREEdit::SetExpression)
             .Property("InputExpression", rtl::StringTypeInfo(), &TREEdit::InputExpression,
                       &TREEdit::SetInputExpression)

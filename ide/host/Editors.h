@@ -10,6 +10,7 @@
 // has its own cursor, top line and bookmarks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,13 @@ struct TOTAEditPos {
     int32_t Line = 0;  // one-based
     friend bool operator==(const TOTAEditPos&, const TOTAEditPos&) = default;
 };
+
+// A column as a CharIndex or a Col holds it: one that the 16-bit field cannot represent
+// (a line longer than 32,767 bytes) stands at the largest one it can, never wraps round.
+// Whatever needs the whole of such a line works with buffer offsets instead.
+constexpr int16_t ClampColumn(int32_t column) {
+    return static_cast<int16_t>(std::clamp<int32_t>(column, INT16_MIN, INT16_MAX));
+}
 
 // The shape of the block: a stream of text from start to end (inclusive or not of the
 // character at the end), whole lines, or a column (the same columns on every line).

@@ -47,8 +47,9 @@ struct IOTAProjectOptions : virtual IInterface {
 
 enum TOTACompileMode : int { cmOTAMake = 0, cmOTABuild = 1, cmOTACheck = 2, cmOTAMakeUnit = 3 };
 
-// Brings a project up to date. GetShouldBuild is True when the project's program is
-// missing or older than something it is built from. BuildProject compiles the project
+// Brings a project up to date. GetShouldBuild is False only when the project is known
+// to be up to date (the headless IDE answers True always and leaves that to the make of
+// its compiler, which alone knows every file it reads). BuildProject compiles the project
 // (make: what changed; build: everything; check: without linking; make unit: the unit in
 // front) and returns whether it succeeded, the compiler's messages going to the IDE's
 // message view; `wait` keeps the IDE's compile progress window open until the user

@@ -4,7 +4,7 @@ object FormComment: TFormComment
   BorderIcons = [biSystemMenu]
   BorderStyle = bsDialog
   Caption = 'Comment Striper'
-  ClientHeight = 213
+  ClientHeight = 241
   ClientWidth = 329
   Color = clBtnFace
   Font.Charset = DEFAULT_CHARSET
@@ -110,32 +110,58 @@ object FormComment: TFormComment
     TabOrder = 2
     Visible = False
   end
+  object lblMode: TLabel
+    Left = 16
+    Top = 188
+    Width = 65
+    Height = 13
+    Caption = 'Syntax mode:'
+    FocusControl = cbMode
+  end
+  object cbMode: TComboBox
+    Left = 96
+    Top = 184
+    Width = 225
+    Height = 21
+    Style = csDropDownList
+    Items.Strings = (
+      'From each file''s {$mode} directive'
+      'Delphi'
+      'DelphiUnicode'
+      'TP'
+      'FPC'
+      'ObjFPC'
+      'MacPas'
+      'ISO'
+      'ExtendedPascal')
+    TabOrder = 3
+  end
   object btnStripe: TButton
     Left = 78
-    Top = 184
+    Top = 212
     Width = 75
     Height = 25
     Action = ActionStripe
     Default = True
-    TabOrder = 3
+    TabOrder = 4
   end
   object Button2: TButton
     Left = 162
-    Top = 184
+    Top = 212
     Width = 75
     Height = 25
     Cancel = True
     Caption = 'Cancel'
     ModalResult = 2
-    TabOrder = 4
+    TabOrder = 5
   end
   object btnHelp: TButton
     Left = 246
-    Top = 184
+    Top = 212
     Width = 75
     Height = 25
     Caption = 'Help'
-    TabOrder = 5
+    TabOrder = 6
     OnClick = btnHelpClick
   end
 end

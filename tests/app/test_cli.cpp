@@ -64,8 +64,8 @@ TEST_F(Cli, ConfigSetGetListAndShortcutText) {
     Result get = Run({"config", "get", "QuotedStrExpert", "ShortCut", "--registry", store_});
     EXPECT_EQ(get.Status, 0);
     EXPECT_EQ(get.Out, "32833\n");
-    Result list = Run({"config", "list", "--registry", store_});
-    EXPECT_EQ(list.Out, "[QuotedStrExpert]\nShortCut=32833\nActive=0\n");
+    Result list = Run({"config", "list", "QuotedStrExpert", "--registry", store_});
+    EXPECT_EQ(list.Out, "[QuotedStrExpert]\nActive=0\nShortCut=32833  (Alt+A)\n");
     Result missing = Run({"config", "get", "QuotedStrExpert", "Nothing", "--registry", store_});
     EXPECT_EQ(missing.Status, 1);
     EXPECT_TRUE(missing.Out.empty());
@@ -107,7 +107,34 @@ TEST_F(Cli, BadUsageAndBadInputExitWithStatusTwo) {
         EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
     }
     // The failed import changed nothing.
-    EXPECT_EQ(Run({"config", "list", "--registry", store_}).Out, "");
+    EXPECT_EQ(Run({"config", "export", "--registry", store_}).Out, "REGEDIT4\r\n\r\n");
+}
+
+TEST_F(Cli, OpenNamesWhatItCouldNotOpenAndExitsWithStatusTwo) {
+    for (const auto& e : fs::directory_iterator(std::string(FH_SOURCE_DIR) + "/examples/Notepad"))
+        fs::copy_file(e.path(), dir_ / e.path().filename());
+    const std::string project = (dir_ / "Notepad.dpr").string(), about = (dir_ / "About.pas").string();
+    Result r = Run({"open", "--registry", store_, project});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find(about + "  (form " + (dir_ / "About.dfm").string() + ")\n"), std::string::npos) << r.Out;
+    EXPECT_EQ(r.Err, "");
+
+    const std::string form = (dir_ / "About.dfm").string();
+    std::ofstream(form, std::ios::binary) << "\x01\x02 this is no form\n";
+    for (const std::string& path : {project, about}) {
+        r = Run({"open", "--registry", store_, path});
+        EXPECT_EQ(r.Status, 2) << path;
+        EXPECT_NE(r.Out.find("(form file unreadable)"), std::string::npos) << r.Out;
+        EXPECT_EQ(r.Err.rfind("fernhold open: " + form, 0), 0u) << r.Err;
+    }
+    fs::remove(form);
+    r = Run({"open", "--registry", store_, project});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, "fernhold open: " + about + ": its project names a form, but " + form + " is missing\n");
+    fs::remove(about);
+    r = Run({"open", "--registry", store_, project});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_EQ(r.Err, "fernhold open: " + about + " cannot be opened\n");
 }
 
 TEST_F(Cli, HelpAndVersion) {

@@ -37,11 +37,13 @@ TEST_F(CliPrefix, CheckListsWhatLacksItsPrefixAndWritesNothing) {
               "Main.dfm: Memo1 lacks its prefix (memMemo1)\n"
               "About.dfm: Button1 lacks its prefix (btnButton1)\n");
     EXPECT_EQ(Read("Main.dfm"), mainDfm);
+    EXPECT_EQ(r.Err, "fernhold prefix: 2 forms: 2 would change, 0 unchanged, 0 failed\n");
     // A table without the classes of the forms: nothing lacks a prefix.
     Write("none.pre", "TCheckBox=chk\n");
     r = Prefix({"--table", "none.pre", "--check", "Notepad.dpr"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(r.Err, "fernhold prefix: 2 forms: 0 would change, 2 unchanged, 0 failed\n");
 }
 
 TEST_F(CliPrefix, YesWriteRenamesFormsAndUnitsAndWritesTheLog) {
@@ -79,9 +81,12 @@ TEST_F(CliPrefix, TakenProposalIsSkippedUnderYes) {
     Replace(pas, "Button2", "btnButton1");
     Write("Main.dfm", dfm);
     Write("Main.pas", pas);
+    // The form is not fully handled: said, and the run fails.
     Result r = Prefix({"--table", "t.pre", "--yes", "Main.dfm"});
-    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Status, 2) << r.Err;
     EXPECT_NE(r.Err.find("Main.dfm: Button1 kept (btnButton1 is taken)"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("fernhold prefix: 1 form: 0 would change, 0 unchanged, 1 failed\n"), std::string::npos)
+        << r.Err;
     EXPECT_EQ(r.Out, "Main.dfm: Memo1 -> memMemo1\n");
     // Asked on the terminal: the taken name accepted, the error, then another name typed;
     // only the rename that happened is reported.
@@ -107,7 +112,7 @@ TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
     r = Prefix({"--table", "t.pre", "--yes", "--write", "--log", "log.ini", "Kid.dpr"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out, "Kid.dfm: Button2 -> btnButton2\nKid.dfm: Memo2 -> memMemo2\nsaved Kid.dfm\nsaved Kid.pas\n");
-    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Err, "fernhold prefix: 1 form: 1 changed, 0 unchanged, 0 failed\n");
     std::string expected = dfm;
     Replace(expected, "object Button2", "object btnButton2");
     Replace(expected, "object Memo2", "object memMemo2");
@@ -136,11 +141,13 @@ TEST_F(CliPrefix, AFormOrUnitThatCannotBeReadFailsTheRunAndTheOthersStillGetThei
 
 TEST_F(CliPrefix, BadInputIsAUsageError) {
     Write("bad.pre", "TButton=btn\n2Bad=x\n");
+    Write("dash.pre", "TButton=b-n\n");
     struct Case {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
         {{"--table", "bad.pre", "--check", "Notepad.dpr"}, "bad.pre(2)"},
+        {{"--table", "dash.pre", "--check", "Notepad.dpr"}, "dash.pre(1): invalid prefix 'b-n' of TButton"},
         {{"--table", "missing.pre", "--check", "Notepad.dpr"}, "missing.pre"},
         {{"--check", "TextUtils.txt"}, "neither a project"},
         {{"--check", "--write", "Notepad.dpr"}, "--check renames nothing"},
@@ -155,10 +162,54 @@ TEST_F(CliPrefix, BadInputIsAUsageError) {
 TEST_F(CliPrefix, WithoutYesTheDialogIsAskedAndEndOfInputCancels) {
     const std::string aboutDfm = Read("About.dfm");
     Result r = Prefix({"--table", "t.pre", "--write", "About.dfm"}, "");
-    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Status, 2) << r.Err;
     EXPECT_NE(r.Err.find("Modify Component Name"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("About.dfm: Button1 kept (no answer: the input ended)"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("fernhold prefix: 1 form: 0 changed, 0 unchanged, 1 failed\n"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Out, "");
     EXPECT_EQ(Read("About.dfm"), aboutDfm);
+    // The input ends after the main form's first answer: what was answered is done, the
+    // rest is named.
+    r = Prefix({"--table", "t.pre", "--write", "Notepad.dpr"}, "y\n");
+    EXPECT_EQ(r.Status, 2) << r.Err;
+    EXPECT_NE(r.Out.find("Main.dfm: Button1 -> btnButton1\n"), std::string::npos) << r.Out;
+    EXPECT_NE(r.Err.find("Main.dfm: Button2 kept (no answer: the input ended)"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("About.dfm: Button1 kept (no answer: the input ended)"), std::string::npos) << r.Err;
+    EXPECT_NE(Read("Main.dfm").find("object btnButton1: TButton"), std::string::npos);
+    EXPECT_NE(Read("Main.pas").find("btnButton1: TButton;"), std::string::npos);
+    EXPECT_EQ(Read("About.dfm"), aboutDfm);
+}
+
+TEST_F(CliPrefix, ThePromptTakesCaptionsInAnyCaseAndYesOrNo) {
+    // "ok" for Ok, "y" for Ok, "n" for Cancel; the prompt lists what it takes.
+    Result r = Prefix({"--table", "t.pre", "--write", "Notepad.dpr"}, "ok\ny\nn\nCANCEL\n");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out.substr(0, r.Out.find("saved")), "Main.dfm: Button1 -> btnButton1\nMain.dfm: Button2 -> btnButton2\n");
+    EXPECT_NE(r.Err.find("Answer with a button (Ok, Cancel) or y = Ok, n = Cancel,"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err.find("No control"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("fernhold prefix: 2 forms: 1 changed, 1 unchanged, 0 failed\n"), std::string::npos) << r.Err;
+}
+
+TEST_F(CliPrefix, AFormTheProjectNamesWithoutItsFileFailsTheRun) {
+    // A comment after a unit without "in" names no form: nothing is missing.
+    Write("P.dpr", "program P;\r\nuses\r\n  Forms { you can add units after this },\r\n  Main in 'Main.pas' {MainForm};\r\n"
+                   "begin\r\nend.\r\n");
+    Result r = Prefix({"--table", "t.pre", "--check", "P.dpr"});
+    EXPECT_EQ(r.Status, 1) << r.Err;
+    EXPECT_EQ(r.Err, "fernhold prefix: 1 form: 1 would change, 0 unchanged, 0 failed\n");
+
+    fs::remove(dir_ / "About.dfm");  // Notepad.dpr: About in 'About.pas' {AboutBox}
+    const std::string message = "Notepad.dpr names the form AboutBox of About.pas, but About.dfm is missing (the form "
+                                "was left out)";
+    r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(message), std::string::npos) << r.Err;
+    EXPECT_NE(r.Out.find("Main.dfm: Button1 lacks its prefix"), std::string::npos) << r.Out;
+    r = Prefix({"--table", "t.pre", "--yes", "--write", "Notepad.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find(message), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("fernhold prefix: 2 forms: 1 changed, 0 unchanged, 1 failed\n"), std::string::npos) << r.Err;
+    EXPECT_NE(Read("Main.dfm").find("object btnButton1: TButton"), std::string::npos);
 }
 
 }  // namespace

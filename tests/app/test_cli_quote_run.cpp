@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "tests/app/CliFixture.h"
 #include "headless/SqliteRegistryStore.h"
 #include "platform/Registry.h"
+#include "platform/Windows.h"
 
 namespace {
 
@@ -140,21 +142,104 @@ TEST_F(CliQuoteRun, RunReportsAFailedBuildAndAProgramThatCannotStart) {
     r = Run({"run", (dir_ / "Echo/EchoUtils.pas").string(), "--registry", store_});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("is not a project"), std::string::npos) << r.Err;
-    Write("P/Pack.dpk", "package Pack;\r\nend.\r\n");
-    r = Run({"run", (dir_ / "P/Pack.dpk").string(), "--registry", store_});
+}
+
+// A program ended by a signal gives 128 + its number, as a shell does, and says so.
+TEST_F(CliQuoteRun, RunNamesTheSignalThatEndedTheProgram) {
+    std::string project = CopyEcho();
+    const std::string script = Write("crash.sh", "#!/bin/sh\nkill -SEGV $$\n");
+    fs::permissions(script, fs::perms::owner_all);
+    SetCompiler("cp " + script + " $(PROGRAM)");
+    Result r = Run({"run", project, "--registry", store_});
+    EXPECT_EQ(r.Status, 128 + 11);
+    EXPECT_EQ(r.Err, "fernhold run: " + (dir_ / "Echo/bin/Echo.exe").string() +
+                         " was ended by signal 11 (Segmentation fault)\n");
+}
+
+// A library or a package has no program of its own: nothing is built or started.
+TEST_F(CliQuoteRun, RunRefusesALibraryOrAPackageProject) {
+    struct Case {
+        const char* File;
+        const char* Source;
+        const char* Kind;
+    } cases[] = {
+        {"L/Lib.dpr", "library Lib;\r\n\r\nbegin\r\nend.\r\n", "library"},
+        {"P/Pack.dpk", "package Pack;\r\nend.\r\n", "package"},
+    };
+    for (const Case& c : cases) {
+        const std::string project = Write(c.File, c.Source);
+        Result r = Run({"run", project, "--registry", store_});
+        EXPECT_EQ(r.Status, 2) << c.File;
+        EXPECT_EQ(r.Err, "fernhold run: " + project + " is a " + c.Kind + " project: it has no program to start\n");
+        EXPECT_EQ(r.Out, "");
+        EXPECT_EQ(std::distance(fs::directory_iterator(fs::path(project).parent_path()), fs::directory_iterator()), 1)
+            << "nothing is built beside " << c.File;
+    }
+}
+
+// A library where the program should be (built as Name.exe by an older build) is not
+// started: executed, it would die of a segmentation fault (exit status 139).
+TEST_F(CliQuoteRun, RunDoesNotStartALibraryThatStandsInForTheProgram) {
+    if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
+    std::string project = CopyEcho();
+    Write("L/Lib.dpr", "library Lib;\n\nfunction Add(A, B: Integer): Integer; cdecl;\nbegin\n  Result := A + B;\nend;\n\n"
+                       "exports Add;\n\nbegin\nend.\n");
+    fs::create_directories(dir_ / "Echo/bin");
+    const std::string program = (dir_ / "Echo/bin/Echo.exe").string();
+    const std::string compile = "cd '" + (dir_ / "L").string() + "' && fpc -Mdelphi '-o" + program + "' Lib.dpr >fpc.log 2>&1";
+    ASSERT_EQ(std::system(compile.c_str()), 0) << Slurp(dir_ / "L/fpc.log");
+    SetCompiler("true $(PROJECT)");  // the build keeps the file as it is
+    Result r = Run({"run", project, "--registry", store_});
     EXPECT_EQ(r.Status, 2);
-    EXPECT_NE(r.Err.find("is not a program project"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Err, "fernhold run: cannot start " + program + ": it is a library, not a program\n");
+    EXPECT_EQ(r.Out, "");
+}
+
+// The compiler decides what to compile again: a changed include file, of a unit or of
+// the project source, is in the program that runs next, whatever its file time says.
+TEST_F(CliQuoteRun, RunCompilesAgainWhatAnIncludeFileChanged) {
+    if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
+    const std::string project =
+        Write("Inc/Greet.dpr",
+              "program Greet;\r\n\r\n{$APPTYPE CONSOLE}\r\n\r\nuses\r\n  Words in 'Words.pas';\r\n\r\n"
+              "begin\r\n  WriteLn(Greeting);\r\n  {$I tail.inc}\r\nend.\r\n");
+    Write("Inc/Words.pas",
+          "unit Words;\r\n\r\ninterface\r\n\r\nfunction Greeting: string;\r\n\r\nimplementation\r\n\r\n"
+          "function Greeting: string;\r\nbegin\r\n  Result := {$I texts\\greeting.inc};\r\nend;\r\n\r\nend.\r\n");
+    Write("Inc/texts/greeting.inc", "'hello'");
+    Write("Inc/tail.inc", "WriteLn('tail one');");
+    Result r = Run({"run", project, "--registry", store_});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Out, "hello\ntail one\n");
+
+    // Changed files with times before the build's: a make by file times alone misses them.
+    const auto past = fs::last_write_time(dir_ / "Inc/Greet.exe") - std::chrono::hours(1);
+    struct Step {
+        const char* File;
+        const char* Text;
+        const char* Out;
+    } steps[] = {
+        {"Inc/texts/greeting.inc", "'goodbye'", "goodbye\ntail one\n"},
+        {"Inc/tail.inc", "WriteLn('tail two');", "goodbye\ntail two\n"},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        Write(s.File, s.Text);
+        fs::last_write_time(dir_ / s.File, past - std::chrono::minutes(++n));
+        r = Run({"run", project, "--registry", store_});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, s.Out) << s.File;
+    }
 }
 
 TEST_F(CliQuoteRun, RunBuildsEchoWithFpcAndItGetsExactlyTheRunParams) {
     if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
     // Quotes group words, "" is an empty argument; no shell expands $HOME or *.
-    std::string project = CopyEcho("first \"second word\" third \"\" 'single' a\\\"b $HOME *");
+    std::string project = CopyEcho("first \"second word\" third \"\" 'single' $HOME *");
     Result r = Run({"run", project, "--registry", store_});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Out,
-              "Parameters: 8\n[1] first\n[2] second word\n[3] third\n[4] \n[5] 'single'\n[6] a\"b\n"
-              "[7] $HOME\n[8] *\n");
+              "Parameters: 7\n[1] first\n[2] second word\n[3] third\n[4] \n[5] 'single'\n[6] $HOME\n[7] *\n");
     EXPECT_TRUE(fs::exists(dir_ / "Echo/bin/Echo.exe")) << "built into the project's output folder";
 
     // A changed source is built again, and the program's exit status is passed on.
@@ -164,7 +249,50 @@ TEST_F(CliQuoteRun, RunBuildsEchoWithFpcAndItGetsExactlyTheRunParams) {
     Write("Echo/Echo.dpr", source.replace(at, 13, "ExitCode := 7"));
     r = Run({"run", project, "--registry", store_});
     EXPECT_EQ(r.Status, 7) << r.Err;
-    EXPECT_EQ(r.Out.substr(0, 14), "Parameters: 8\n");
+    EXPECT_EQ(r.Out.substr(0, 14), "Parameters: 7\n");
+}
+
+// "RunParams" reach the program as the arguments a Free Pascal program on Windows finds
+// in ParamStr (its runtime's reading of the command line, rtl/win/syswin.inc), where the
+// C runtime's rules would give others: backslashes before quotes, doubled quotes,
+// control characters. Echo, built by fpc, prints what it received.
+TEST_F(CliQuoteRun, RunParamsReachTheProgramAsItsRuntimeReadsThem) {
+    if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
+    using Args = std::vector<std::string>;
+    struct Case {
+        std::string Params;
+        Args ParamStr;
+    } cases[] = {
+        {R"(first "second word" third)", {"first", "second word", "third"}},
+        {R"(a\"b c" d)", {R"(a\b c)", "d"}},
+        {R"("C:\My Dir\" next)", {R"(C:\My Dir\)", "next"}},
+        {R"(trailing\ \\double\\)", {R"(trailing\)", R"(\\double\\)"}},
+        {R"("say ""hi""" now)", {"say hi", "now"}},
+        {R"(a""b "" """")", {"ab", "", ""}},
+        {R"("a"b"c d")", {"abc d"}},
+        {R"(x ")", {"x", ""}},
+        {R"("unterminated quote)", {"unterminated quote"}},
+        {"tab\there \"in\ttab\"", {"tab", "here", "in\ttab"}},
+        {"one\x01two \"three\x01four\"", {"one", "two", "three\x01four"}},
+        {"cr\rsplits", {"cr", "splits"}},
+        {"'single' $HOME * ;|& `x`", {"'single'", "$HOME", "*", ";|&", "`x`"}},
+        {"\xe4\xf6 \xc3\xa9", {"\xe4\xf6", "\xc3\xa9"}},
+        {"   ", {}},
+    };
+    std::string project = CopyEcho();
+    Result r = Run({"run", project, "--registry", store_});  // built once with fpc
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    SetCompiler("true $(PROJECT)");
+    for (const Case& c : cases) {
+        EXPECT_EQ(win::SplitCommandLine(c.Params), c.ParamStr) << c.Params;
+        CopyEcho(c.Params);
+        r = Run({"run", project, "--registry", store_});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        std::string expected = "Parameters: " + std::to_string(c.ParamStr.size()) + "\n";
+        for (size_t i = 0; i < c.ParamStr.size(); ++i)
+            expected += "[" + std::to_string(i + 1) + "] " + c.ParamStr[i] + "\n";
+        EXPECT_EQ(r.Out, expected) << c.Params;
+    }
 }
 
 // The literals of a text, one WriteLn each in a program, print the text's lines again.

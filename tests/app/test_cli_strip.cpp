@@ -103,11 +103,70 @@ TEST_F(CliStrip, ProjectAndGroupScopes) {
 
 TEST_F(CliStrip, AUnitThatCannotBeReadIsNamedAndFailsTheRun) {
     Write("A.pas", "unit A; { a }\ninterface\nimplementation\nend.\n");
-    Write("P.dpr", "program P; { p }\nuses A in 'A.pas', Gone in 'Gone.pas';\nbegin\nend.\n");
+    Write("B.pas", "unit B;\ninterface\nimplementation\nend.\n");
+    Write("P.dpr", "program P; { p }\nuses A in 'A.pas', B in 'B.pas', Gone in 'Gone.pas';\nbegin\nend.\n");
     Result r = Strip({"--write", "P.dpr"});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("Gone.pas (not stripped)"), std::string::npos) << r.Err;
     EXPECT_EQ(Read("A.pas"), "unit A; \ninterface\nimplementation\nend.\n");  // the rest is done
+    EXPECT_NE(r.Err.find("fernhold strip: 4 files: 2 changed, 1 unchanged, 1 failed\n"), std::string::npos) << r.Err;
+    // Without --write: what would change.
+    Write("A.pas", "unit A; { a }\ninterface\nimplementation\nend.\n");
+    r = Strip({"P.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("fernhold strip: 4 files: 1 would change, 2 unchanged, 1 failed\n"), std::string::npos)
+        << r.Err;
+}
+
+TEST_F(CliStrip, TheExampleGroupKeepsItsFormMarkers) {
+    for (const auto& e : fs::recursive_directory_iterator(std::string(FH_SOURCE_DIR) + "/examples")) {
+        const fs::path to = dir_ / fs::relative(e.path(), std::string(FH_SOURCE_DIR) + "/examples");
+        if (e.is_directory())
+            fs::create_directories(to);
+        else
+            fs::copy_file(e.path(), to);
+    }
+    Result r = Strip({"--write", "Fernhold.bpg"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const std::string dpr = Read("Notepad/Notepad.dpr");
+    EXPECT_NE(dpr.find("  Main in 'Main.pas' {MainForm},\r\n  About in 'About.pas' {AboutBox},\r\n"), std::string::npos)
+        << dpr;
+    EXPECT_EQ(dpr.find("(* Fernhold example"), std::string::npos) << dpr;
+    EXPECT_EQ(dpr.find("// shown modally"), std::string::npos) << dpr;
+    // The IDE still ties each unit to its form.
+    Result open = Run({"open", "--registry", store_, "Fernhold.bpg"});
+    ASSERT_EQ(open.Status, 0) << open.Err;
+    EXPECT_NE(open.Out.find("About.pas  (form "), std::string::npos) << open.Out;
+    EXPECT_NE(open.Out.find("Main.pas  (form "), std::string::npos) << open.Out;
+}
+
+TEST_F(CliStrip, CommentsNestAsTheModeSays) {
+    const std::string objfpc = "unit U;\n{$mode objfpc}{$H+}\ninterface\n{ a { nested } comment }\nimplementation\nend.\n";
+    Write("U.pas", objfpc);
+    Result r = Strip({"--write", "U.pas"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read("U.pas"), "unit U;\n{$mode objfpc}{$H+}\ninterface\n\nimplementation\nend.\n");
+
+    // Without a directive, the option says; without either, the file is named and left.
+    const std::string plain = "unit V; { v }\ninterface\n{ a { nested } comment }\nimplementation\nend.\n";
+    Write("V.pas", plain);
+    r = Strip({"--write", "V.pas"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_NE(r.Err.find("V.pas:3: '{' inside a comment"), std::string::npos) << r.Err;
+    EXPECT_NE(r.Err.find("fernhold strip: 1 file: 0 changed, 0 unchanged, 1 failed\n"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out, "");
+    EXPECT_EQ(Read("V.pas"), plain);
+    r = Strip({"--mode", "fpc", "--write", "V.pas"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read("V.pas"), "unit V; \ninterface\n\nimplementation\nend.\n");
+    Write("V.pas", plain);
+    r = Strip({"--mode", "DELPHI", "--write", "V.pas"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(Read("V.pas"), "unit V; \ninterface\n comment }\nimplementation\nend.\n");
+
+    r = Strip({"--mode", "turbo", "V.pas"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("--mode must be a Free Pascal syntax mode"), std::string::npos) << r.Err;
 }
 
 TEST_F(CliStrip, BadUsageAndBadInput) {

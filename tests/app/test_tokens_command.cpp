@@ -54,6 +54,35 @@ TEST_F(TokensCommand, SummaryCountsKindsInTableOrderAndGivesThroughput) {
     EXPECT_NE(r.Out.find(" ms"), std::string::npos);
 }
 
+TEST_F(TokensCommand, TheModeSaysHowCommentsNest) {
+    const fs::path file = Write("n.pp", "{ a { b } }");
+    const struct {
+        std::vector<std::string> Args;
+        std::string Out;
+    } cases[] = {
+        {{}, "pkBraceComment            1         0      9  \"{ a { b }\"  (ambiguous)\n"
+             "pkSpace                   1         9      1  \" \"\n"
+             "pkUnknown                 1        10      1  \"}\"\n"
+             "pkEndOfText               1        11      0\n"},
+        {{"--mode", "ObjFPC"}, "pkBraceComment            1         0     11  \"{ a { b } }\"\n"
+                               "pkEndOfText               1        11      0\n"},
+        {{"--mode=delphi"}, "pkBraceComment            1         0      9  \"{ a { b }\"\n"
+                            "pkSpace                   1         9      1  \" \"\n"
+                            "pkUnknown                 1        10      1  \"}\"\n"
+                            "pkEndOfText               1        11      0\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.Args;
+        args.push_back(file.string());
+        Output r = Tokens(args);
+        EXPECT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Out);
+    }
+    Output bad = Tokens({"--mode", "pascal", file.string()});
+    EXPECT_EQ(bad.Status, 2);
+    EXPECT_NE(bad.Err.find("--mode must be a Free Pascal syntax mode"), std::string::npos) << bad.Err;
+}
+
 TEST_F(TokensCommand, UnreadableInputExitsWithStatusTwo) {
     for (const std::string& path : {(dir_ / "missing.pas").string(), dir_.string()}) {
         Output r = Tokens({path});

@@ -9,6 +9,9 @@
 #include "framework/controls/FHControls.h"
 #include "framework/controls/FHRadioGroupBox.h"
 #include "framework/controls/REEdit.h"
+#include "platform/Forms.h"
+#include "platform/Menus.h"
+#include "platform/Streaming.h"
 #include "platform/TypInfo.h"
 
 namespace {
@@ -84,6 +87,75 @@ TEST(ControlsPublished, ClassesAreKnownByNameWhileTheUnitIsStarted) {
     fh::FHControlsFinalization();
     for (const char* name : {"TFHCheckGroupBox", "TFHRadioGroupBox", "TREEdit"})
         EXPECT_EQ(rtl::GetClass(name), nullptr) << name;
+}
+
+// The group box properties the boxes take over and the edit properties the
+// regular-expression edit takes over are all published, so that designs using them load.
+TEST(ControlsPublished, TheInheritedListsAreWhole) {
+    const char* const boxes[] = {
+        "Align", "Anchors", "BiDiMode", "Color", "Constraints", "Ctl3D", "DockSite", "DragCursor", "DragKind",
+        "DragMode", "Enabled", "Font", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
+        "PopupMenu", "ShowHint", "TabStop", "Visible", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
+        "OnDockDrop", "OnDockOver", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnGetSiteInfo",
+        "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag", "OnUnDock"};
+    const char* const edit[] = {
+        "Anchors", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "CharCase", "Color", "Constraints", "Ctl3D",
+        "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "HideSelection", "ImeMode", "ImeName", "MaxLength",
+        "OEMConvert", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PasswordChar",
+        "PopupMenu", "ReadOnly", "ShowHint", "TabOrder", "TabStop", "Text", "Visible", "OnChange", "OnClick",
+        "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit",
+        "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag"};
+    for (const rtl::TClassInfo* cls : {&fh::TFHCheckGroupBox::StaticClass(), &fh::TFHRadioGroupBox::StaticClass()})
+        for (const char* name : boxes) EXPECT_NE(rtl::GetPropInfo(*cls, name), nullptr) << cls->Name << "." << name;
+    for (const char* name : edit) EXPECT_NE(rtl::GetPropInfo(fh::TREEdit::StaticClass(), name), nullptr) << name;
+    EXPECT_EQ(rtl::GetPropInfo(fh::TFHCheckGroupBox::StaticClass(), "PopupMenu")->PropType().ClassType,
+              &vcl::TPopupMenu::StaticClass());
+    EXPECT_EQ(rtl::GetPropInfo(fh::TREEdit::StaticClass(), "CharCase")->PropType().EnumNames.size(), 3u);
+}
+
+// A dialog design using them loads, and what is written from it reads back the same.
+TEST(ControlsPublished, ADesignUsingTheInheritedPropertiesLoadsAndRoundTrips) {
+    fh::FHControlsInitialization();
+    const std::string design =
+        "object Form1: TForm\n"
+        "  object PopupMenu1: TPopupMenu\n  end\n"
+        "  object Box1: TFHCheckGroupBox\n    Caption = 'Options'\n    PopupMenu = PopupMenu1\n    DockSite = True\n"
+        "    ParentCtl3D = False\n    BiDiMode = bdRightToLeft\n    Constraints.MaxHeight = 90\n  end\n"
+        "  object Box2: TFHRadioGroupBox\n    Caption = 'One'\n    DragKind = dkDock\n    PopupMenu = PopupMenu1\n  end\n"
+        "  object Edit1: TREEdit\n    CharCase = ecLowerCase\n    BorderStyle = bsNone\n    ImeName = 'Pinyin'\n"
+        "    PopupMenu = PopupMenu1\n    HideSelection = False\n  end\n"
+        "end\n";
+    std::string written;
+    for (int round = 0; round < 2; ++round) {
+        vcl::TForm form(nullptr);
+        rtl::ReadTextForm(round ? written : design, form, "options.dfm");
+        rtl::TComponent* menu = form.FindComponent("PopupMenu1");
+        ASSERT_NE(menu, nullptr);
+        for (const char* name : {"Box1", "Box2", "Edit1"})
+            EXPECT_EQ(rtl::GetObjectProp(form.FindComponent(name), "PopupMenu"), menu) << name;
+        auto text = [&](const char* name, const char* prop) {
+            rtl::TObject* obj = form.FindComponent(name);
+            std::string_view path = prop;
+            if (size_t dot = path.find('.'); dot != std::string_view::npos) {
+                obj = rtl::GetObjectProp(obj, path.substr(0, dot));
+                path.remove_prefix(dot + 1);
+            }
+            return rtl::GetPropText(obj, rtl::FindPropInfo(obj, path));
+        };
+        EXPECT_EQ(text("Box1", "DockSite"), "True");
+        EXPECT_EQ(text("Box1", "ParentCtl3D"), "False");
+        EXPECT_EQ(text("Box1", "BiDiMode"), "bdRightToLeft");
+        EXPECT_EQ(text("Box1", "Constraints.MaxHeight"), "90");
+        EXPECT_EQ(text("Box2", "DragKind"), "dkDock");
+        EXPECT_EQ(text("Edit1", "CharCase"), "ecLowerCase");
+        EXPECT_EQ(text("Edit1", "BorderStyle"), "bsNone");
+        EXPECT_EQ(text("Edit1", "ImeName"), "Pinyin");
+        EXPECT_EQ(text("Edit1", "HideSelection"), "False");
+        const std::string again = rtl::ComponentToText(form);
+        if (round) EXPECT_EQ(again, written);
+        written = again;
+    }
+    fh::FHControlsFinalization();
 }
 
 }  // namespace

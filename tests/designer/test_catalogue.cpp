@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
         // dynamic classes, some below a concrete native class
         TKindCase{"TBitBtn", "TButton", "dclstd50.bpl", "Kind", rtl::tkEnumeration, "bkOK"},
         TKindCase{"TBitBtn", "TButtonControl", "dclstd50.bpl", "Caption", rtl::tkString, ""},
-        TKindCase{"TBitBtn", "TWinControl", "dclstd50.bpl", "Glyph", rtl::tkClass, "TPicture"},
+        TKindCase{"TBitBtn", "TWinControl", "dclstd50.bpl", "Glyph", rtl::tkClass, "TBitmap"},  // a bitmap's data, not a picture's
         TKindCase{"TScrollBar", "TWinControl", "dclstd50.bpl", "Max", rtl::tkInteger, ""},
         TKindCase{"TScrollBar", "TControl", "dclstd50.bpl", "Anchors", rtl::tkSet, "akRight"},
         TKindCase{"TSpeedButton", "TGraphicControl", "dclstd50.bpl", "OnClick", rtl::tkMethod, ""},
@@ -163,9 +163,11 @@ TEST(Catalogue, UnknownClassOfAFormFileIsMadeFromItsValues) {
         "end\n";
     rtl::TDfmObject design = rtl::ParseTextForm(text, "F.dfm");
     TComponentCatalogue cat;
-    cat.PrepareDesign(design);
-    const rtl::TClassInfo* cls = rtl::GetClass("TAdvQzGrid");
+    headless::TDesignClasses classes = cat.PrepareDesign(design);
+    const rtl::TClassInfo* cls = classes.Find(design.Children[0]);
     ASSERT_NE(cls, nullptr);
+    EXPECT_EQ(cls->Name, "TAdvQzGrid");
+    EXPECT_EQ(rtl::GetClass("TAdvQzGrid"), nullptr);  // the design's own, not known by name
     EXPECT_EQ(cls->Parent, &rtl::TComponent::StaticClass());
     struct {
         const char* Prop;
@@ -173,8 +175,10 @@ TEST(Catalogue, UnknownClassOfAFormFileIsMadeFromItsValues) {
     } kinds[] = {{"Rows", rtl::tkInteger},   {"Ratio", rtl::tkFloat}, {"Title", rtl::tkString},
                  {"Sizable", rtl::tkEnumeration}, {"Mode", rtl::tkEnumeration}, {"Opts", rtl::tkSet},
                  {"Buddy", rtl::tkClass},    {"OnPaint", rtl::tkMethod}, {"Extra", rtl::tkInteger}};
+    const rtl::TClassInfo* second = classes.Find(design.Children[1]);
+    ASSERT_NE(second, nullptr);
     for (const auto& k : kinds) {
-        const rtl::TPropInfo* p = rtl::GetPropInfo(*cls, k.Prop);
+        const rtl::TPropInfo* p = rtl::GetPropInfo(k.Prop == std::string("Extra") ? *second : *cls, k.Prop);
         ASSERT_NE(p, nullptr) << k.Prop;
         EXPECT_EQ(p->Kind(), k.Kind) << k.Prop;
     }

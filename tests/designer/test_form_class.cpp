@@ -148,3 +148,68 @@ TEST_F(FormClassTest, DeleteRemovesTheFieldsOfTheComponentAndWhatItHolds) {
 }
 
 }  // namespace
+
+namespace {
+
+struct TRenameCase {
+    const char* What;
+    const char* Before;  // the class's body, between its heading and "  end;"
+    const char* After;   // once Button1 is renamed btnOK; nullptr: the rename is refused
+};
+
+const TRenameCase RenameCases[] = {
+    {"after an explicit published", "  published\n    Button1: TButton;\n", "  published\n    btnOK: TButton;\n"},
+    {"in a later published section, past routines with directives and a private field",
+     "    procedure Click(Sender: TObject); virtual; abstract;\n    function Get: Integer; message 12;\n"
+     "    property Count: Integer read FCount; default;\n  private\n    FCount: Integer;\n  published\n"
+     "    Label1, Button1: TButton;\n",
+     "    procedure Click(Sender: TObject); virtual; abstract;\n    function Get: Integer; message 12;\n"
+     "    property Count: Integer read FCount; default;\n  private\n    FCount: Integer;\n  published\n"
+     "    Label1, btnOK: TButton;\n"},
+    {"in a strict private section", "  strict private\n    Button1: TButton;\n", "  strict private\n    btnOK: TButton;\n"},
+    {"after nested constants and types with their own ends, in a var block",
+     "  type\n    TInner = class(TObject)\n      procedure Go;\n    end;\n    TRec = record\n      case Integer of\n"
+     "        0: (A: Integer);\n    end;\n  const\n    Max = 3;\n  var\n    Button1: TButton;\n",
+     "  type\n    TInner = class(TObject)\n      procedure Go;\n    end;\n    TRec = record\n      case Integer of\n"
+     "        0: (A: Integer);\n    end;\n  const\n    Max = 3;\n  var\n    btnOK: TButton;\n"},
+    {"both branches of a conditional part",
+     "    Data: {$ifdef A}TDataA;{$else}TDataB;{$endif}\n    Button1: TButton;\n",
+     "    Data: {$ifdef A}TDataA;{$else}TDataB;{$endif}\n    btnOK: TButton;\n"},
+    {"a class variable is no field", "  class var\n    Button1: TButton;\n", nullptr},
+    {"a property is no field", "    property Button1: TButton read GetButton;\n", nullptr},
+    {"no declaration at all", "    Edit1: TEdit;\n", nullptr},
+};
+
+TEST_F(FormClassTest, RenameFindsTheFieldWhereverTheClassDeclaresItOrChangesNothing) {
+    const std::string design = "object F: TF\n  object Button1: TButton\n  end\nend\n";
+    auto unit = [](const std::string& body) {
+        return "unit U;\ninterface\ntype\n  TF = class(TForm)\n" + body + "  end;\nimplementation\nend.\n";
+    };
+    for (const TRenameCase& c : RenameCases) {
+        SCOPED_TRACE(c.What);
+        const std::string before = unit(c.Before);
+        headless::TFormEditor& form = Open(before, design);
+        rtl::TComponent* button = form.FindComponent("Button1")->GetComponentHandle();
+        if (c.After) {
+            form.RenameComponent(button, "btnOK");
+            ExpectOneStep(before, unit(c.After));
+        } else {
+            EXPECT_THROW(form.RenameComponent(button, "btnOK"), rtl::EComponentError);
+            EXPECT_EQ(button->Name(), "Button1");
+            EXPECT_EQ(form.Design().Children.at(0).Name, "Button1");
+            EXPECT_FALSE(form.Modified());
+            ExpectOneStep(before, before);
+        }
+        Modules().CloseAll();
+    }
+    // The heading chosen by a conditional part: the body after the last one.
+    const std::string conditional = "unit U;\ninterface\ntype\n{$ifdef A}\n  TF = class(TBase)\n{$else}\n  TF = class(TForm)\n"
+                                    "{$endif}\n    Button1: TButton;\n  end;\nimplementation\nend.\n";
+    headless::TFormEditor& form = Open(conditional, design);
+    form.RenameComponent(form.FindComponent("Button1")->GetComponentHandle(), "btnOK");
+    std::string expected = conditional;
+    expected.replace(expected.find("Button1"), 7, "btnOK");
+    ExpectOneStep(conditional, expected);
+}
+
+}  // namespace

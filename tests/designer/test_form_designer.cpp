@@ -231,6 +231,111 @@ TEST(Designer, UnknownClassInAFormFileIsLoaded) {
     EXPECT_NE(folder.Read("Grid.dfm").find("Font.Style = [fsBold]"), std::string::npos);
 }
 
+// Two forms, and two objects of one form, give the same unknown class's properties values
+// of other shapes: each value is read by its own syntax, and the saved files read back
+// with every value as written.
+TEST(Designer, AnUnknownClassIsReadByEachObjectsOwnValues) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    struct Form {
+        const char* Unit;
+        std::string Dfm;
+    } forms[] = {
+        {"One", "object OneForm: TOneForm\n  object Grid1: TQzAdvGrid\n    Rows = 7\n    Mode = gmFancy\n"
+                "    Opts = [goA]\n  end\n  object Grid2: TQzAdvGrid\n    Rows = 'seven'\n    Mode = 3\n  end\nend\n"},
+        {"Two", "object TwoForm: TTwoForm\n  object Grid1: TQzAdvGrid\n    Rows = 2.5\n    Mode = True\n"
+                "    Opts = 'x'\n    Buddy = Label1\n  end\n  object Label1: TLabel\n  end\nend\n"},
+    };
+    for (const Form& f : forms) {
+        folder.Write(std::string(f.Unit) + ".pas", std::string("unit ") + f.Unit + ";\ninterface\nend.\n");
+        folder.Write(std::string(f.Unit) + ".dfm", f.Dfm);
+    }
+    rtl::IPtr<headless::TModule> one = ide->Modules().Open(folder.Path() + "/One.pas");
+    rtl::IPtr<headless::TModule> two = ide->Modules().Open(folder.Path() + "/Two.pas");
+    auto* a = dynamic_cast<headless::TFormEditor*>(one->FormEditor().get());
+    auto* b = dynamic_cast<headless::TFormEditor*>(two->FormEditor().get());
+    ASSERT_TRUE(a && b);
+    ASSERT_EQ(a->LoadError(), "");
+    ASSERT_EQ(b->LoadError(), "");
+    auto text = [](headless::TFormEditor* form, const char* component, const char* prop) {
+        rtl::TComponent* c = form->FindComponent(component)->GetComponentHandle();
+        return rtl::GetPropText(c, rtl::FindPropInfo(c, prop));
+    };
+    EXPECT_EQ(text(a, "Grid1", "Rows"), "7");
+    EXPECT_EQ(text(a, "Grid1", "Mode"), "gmFancy");
+    EXPECT_EQ(text(a, "Grid1", "Opts"), "[goA]");
+    EXPECT_EQ(text(a, "Grid2", "Rows"), "seven");
+    EXPECT_EQ(text(a, "Grid2", "Mode"), "3");
+    EXPECT_EQ(text(b, "Grid1", "Rows"), "2.5");
+    EXPECT_EQ(text(b, "Grid1", "Mode"), "True");
+    EXPECT_EQ(text(b, "Grid1", "Opts"), "x");
+    EXPECT_EQ(text(b, "Grid1", "Buddy"), "Label1");
+    EXPECT_EQ(b->FindComponent("Grid1")->GetComponentType(), "TQzAdvGrid");
+    // A changed value is saved in its own kind; the saved bytes read back as written.
+    ASSERT_TRUE(a->FindComponent("Grid2")->SetPropByName("Mode", "4"));
+    ASSERT_TRUE(b->FindComponent("Grid1")->SetPropByName("Rows", "3.25"));
+    a->Save();
+    b->Save();
+    const rtl::TDfmObject savedA = rtl::ParseTextForm(folder.Read("One.dfm"), "One.dfm");
+    const rtl::TDfmObject savedB = rtl::ParseTextForm(folder.Read("Two.dfm"), "Two.dfm");
+    EXPECT_EQ(savedA.Children[0].Find("Mode")->Val().Text, "gmFancy");
+    EXPECT_EQ(savedA.Children[1].Find("Mode")->Val().Integer, 4);
+    EXPECT_EQ(savedA.Children[1].Find("Rows")->Val().Text, "seven");
+    EXPECT_EQ(savedB.Children[0].Find("Rows")->Val().Float, 3.25);
+    EXPECT_EQ(savedB.Children[0].Find("Buddy")->Val().Text, "Label1");
+    EXPECT_EQ(rtl::WriteTextForm(savedB), folder.Read("Two.dfm"));
+}
+
+// The references a form file carries in the properties the class library publishes
+// (the form's menu and pop-up menu, its active control, a button's action, a label's
+// focus control, a catalogue control's pop-up menu) reach the live components, and the
+// saved bytes load again with all of them.
+TEST(Designer, ReferencesInPublishedPropertiesResolveAndTheSavedFileLoads) {
+    vcl::TMemoryRegistryStore store;
+    TTempFolder folder;
+    auto ide = std::make_unique<headless::THeadlessIDE>(store);
+    folder.Write("Refs.pas", "unit Refs;\ninterface\nend.\n");
+    folder.Write("Refs.dfm",
+                 "object RefsForm: TRefsForm\n  Menu = MainMenu1\n  PopupMenu = PopupMenu1\n  ActiveControl = Edit1\n"
+                 "  WindowState = wsMaximized\n"
+                 "  object MainMenu1: TMainMenu\n  end\n  object PopupMenu1: TPopupMenu\n  end\n"
+                 "  object ActionList1: TActionList\n    object Action1: TAction\n    end\n  end\n"
+                 "  object Edit1: TEdit\n    PopupMenu = PopupMenu1\n  end\n"
+                 "  object Button1: TButton\n    Action = Action1\n    PopupMenu = PopupMenu1\n  end\n"
+                 "  object Label1: TLabel\n    FocusControl = Edit1\n  end\n"
+                 "  object Box1: TScrollBar\n    PopupMenu = PopupMenu1\n  end\nend\n");
+    rtl::IPtr<headless::TModule> m = ide->Modules().Open(folder.Path() + "/Refs.pas");
+    auto* form = dynamic_cast<headless::TFormEditor*>(m->FormEditor().get());
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->LoadError(), "");
+    rtl::TComponent* root = form->GetRootComponent()->GetComponentHandle();
+    auto ref = [&](const char* holder, const char* prop) {
+        rtl::TComponent* h = *holder ? form->FindComponent(holder)->GetComponentHandle() : root;
+        return rtl::GetObjectProp(h, prop);
+    };
+    auto component = [&](const char* name) { return form->FindComponent(name)->GetComponentHandle(); };
+    EXPECT_EQ(ref("", "Menu"), component("MainMenu1"));
+    EXPECT_EQ(ref("", "PopupMenu"), component("PopupMenu1"));
+    EXPECT_EQ(ref("", "ActiveControl"), component("Edit1"));
+    EXPECT_EQ(ref("Button1", "Action"), component("Action1"));
+    EXPECT_EQ(ref("Label1", "FocusControl"), component("Edit1"));
+    EXPECT_EQ(ref("Box1", "PopupMenu"), component("PopupMenu1"));  // a catalogue class
+    EXPECT_EQ(rtl::GetPropText(root, rtl::FindPropInfo(root, "WindowState")), "wsMaximized");
+    // A change elsewhere makes the form save; the saved bytes load with every reference.
+    ASSERT_TRUE(form->FindComponent("Label1")->SetPropByName("Caption", "&Name:"));
+    form->Save();
+    const std::string saved = folder.Read("Refs.dfm");
+    vcl::TForm again(nullptr);
+    rtl::ReadTextForm(saved, again, "Refs.dfm");
+    EXPECT_EQ(rtl::GetObjectProp(&again, "Menu"), again.FindComponent("MainMenu1"));
+    EXPECT_EQ(rtl::GetObjectProp(&again, "PopupMenu"), again.FindComponent("PopupMenu1"));
+    EXPECT_EQ(rtl::GetObjectProp(again.FindComponent("Button1"), "Action"), again.FindComponent("Action1"));
+    EXPECT_EQ(rtl::GetObjectProp(again.FindComponent("Label1"), "FocusControl"), again.FindComponent("Edit1"));
+    EXPECT_EQ(rtl::GetPropText(&again, rtl::FindPropInfo(&again, "WindowState")), "wsMaximized");
+    EXPECT_EQ(rtl::GetStrProp(again.FindComponent("Label1"), "Caption"), "&Name:");
+}
+
 TEST(Designer, AFormFileThatCannotBeReadLeavesAnEditorWithoutDesign) {
     vcl::TMemoryRegistryStore store;
     TTempFolder folder;

@@ -254,3 +254,79 @@ TEST_F(SaveAsTest, NamesThatCannotBeTheUnitsAreRefused) {
 }
 
 }  // namespace
+
+// ---- the module's saves: a unit and its form as one whole --------------------------------
+
+namespace {
+
+class ModuleSaveTest : public SaveAsTest {
+protected:
+    void RenameButton() {
+        rtl::TComponent* button = form_->Root()->FindComponent("Button1");
+        ASSERT_NE(button, nullptr);
+        form_->RenameComponent(button, "btnButton1");
+        ASSERT_TRUE(main_->SourceEditor()->Modified());
+        ASSERT_TRUE(form_->Modified());
+    }
+    // The saved form read again: the names of its components.
+    std::vector<std::string> SavedComponents() const {
+        rtl::TDfmObject design = rtl::ParseFormFile(folder_.Read("Main.dfm"), "Main.dfm");
+        std::vector<std::string> names;
+        for (const rtl::TDfmObject& child : design.Children) names.push_back(child.Name);
+        return names;
+    }
+};
+
+TEST_F(ModuleSaveTest, AUnitThatCannotBeWrittenLeavesItsFormUnwrittenToo) {
+    OpenProject();
+    RenameButton();
+    ASSERT_EQ(chmod(Path("Main.pas").c_str(), 0444), 0);
+    try {
+        Modules().SaveModule(*main_);
+        ADD_FAILURE() << "a read-only unit was saved";
+    } catch (const rtl::EWriteError& e) {
+        EXPECT_EQ(e.Message().rfind("Cannot write file " + Path("Main.pas") + ": ", 0), 0u) << e.Message();
+    }
+    EXPECT_EQ(folder_.Read("Main.dfm"), MainDesign);
+    EXPECT_EQ(folder_.Read("Main.pas"), MainSource);
+    EXPECT_TRUE(form_->Modified());
+
+    ASSERT_EQ(chmod(Path("Main.pas").c_str(), 0644), 0);
+    EXPECT_EQ(Modules().SaveModule(*main_), (std::vector<std::string>{Path("Main.dfm"), Path("Main.pas")}));
+    EXPECT_EQ(SavedComponents(), std::vector<std::string>{"btnButton1"});
+    EXPECT_NE(folder_.Read("Main.pas").find("    btnButton1: TButton;"), std::string::npos);
+    EXPECT_FALSE(main_->Modified());
+    EXPECT_TRUE(Modules().SaveModule(*main_).empty());  // nothing changed since
+}
+
+TEST_F(ModuleSaveTest, AFileChangedOutsideTheIDEIsOverwrittenOnlyWhenTheUserSaysSo) {
+    OpenProject();
+    RenameButton();
+    const std::string outside = std::string(MainSource) + "// a line added outside the IDE\n";
+    folder_.Write("Main.pas", outside);
+    // The unit's save takes its changed form along; the default answer is No.
+    try {
+        Modules().Save(rtl::IPtr<ota::IOTASourceEditor>(main_->SourceEditor()));
+        ADD_FAILURE() << "the change made outside the IDE was overwritten";
+    } catch (const rtl::EWriteError& e) {
+        EXPECT_EQ(e.Message(), "Cannot write file " + Path("Main.pas") +
+                                   ": it has been modified outside the IDE since it was read (not saved)");
+    }
+    ASSERT_EQ(ui_.Records().size(), 1u);
+    EXPECT_NE(ui_.Records()[0].Text.find(Path("Main.pas") + " has been modified outside the IDE"), std::string::npos);
+    EXPECT_EQ(folder_.Read("Main.pas"), outside);
+    EXPECT_EQ(folder_.Read("Main.dfm"), MainDesign);
+
+    ui_.Answer(win::IDYES);
+    Modules().Save(rtl::IPtr<ota::IOTASourceEditor>(main_->SourceEditor()));
+    EXPECT_EQ(folder_.Read("Main.pas").find("added outside"), std::string::npos);
+    EXPECT_NE(folder_.Read("Main.pas").find("    btnButton1: TButton;"), std::string::npos);
+    EXPECT_EQ(SavedComponents(), std::vector<std::string>{"btnButton1"});
+    // What the IDE saved is the version it knows now: no question the next time.
+    form_->DropComponent("TEdit");
+    Modules().SaveModule(*main_);
+    EXPECT_EQ(ui_.Records().size(), 2u);
+    EXPECT_EQ(SavedComponents(), (std::vector<std::string>{"btnButton1", "Edit1"}));
+}
+
+}  // namespace

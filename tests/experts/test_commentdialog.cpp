@@ -14,6 +14,7 @@
 #include "experts/forms/FHRTTILib.h"
 #include "experts/source/FHCommentStriper.h"
 #include "experts/source/FHCommentStriperForms.h"
+#include "ide/FHPasParser.h"
 #include "framework/controls/FHControls.h"
 #include "framework/controls/FHRadioGroupBox.h"
 #include "headless/HeadlessIDE.h"
@@ -155,6 +156,22 @@ TEST_F(CommentDialog, TheDesignsHoldTheDialogsControls) {
     for (vcl::TControl* c : {static_cast<vcl::TControl*>(dialog.lblDirs), static_cast<vcl::TControl*>(dialog.cbDirs),
                              static_cast<vcl::TControl*>(dialog.btnDirs)})
         EXPECT_FALSE(c->Enabled()) << c->Name();
+    // The syntax mode: each file's own directive, or one of Free Pascal's modes.
+    EXPECT_EQ(dialog.lblMode->Caption(), "Syntax mode:");
+    EXPECT_EQ(dialog.lblMode->FocusControl(), dialog.cbMode);
+    EXPECT_EQ(dialog.cbMode->Style(), vcl::csDropDownList);
+    ASSERT_EQ(dialog.cbMode->Items().Count(), 9);
+    EXPECT_EQ(dialog.cbMode->Items().Strings(0), "From each file's {$mode} directive");
+    EXPECT_EQ(dialog.Mode(), "");
+    for (int i = 1; i < dialog.cbMode->Items().Count(); ++i) {
+        fh::TCommentNesting nesting;
+        EXPECT_TRUE(fh::ModeCommentNesting(dialog.cbMode->Items().Strings(i), nesting)) << dialog.cbMode->Items().Strings(i);
+    }
+    dialog.SetMode("objfpc");
+    EXPECT_EQ(dialog.Mode(), "ObjFPC");
+    dialog.SetMode("nonsense");
+    EXPECT_EQ(dialog.Mode(), "");
+    EXPECT_EQ(dialog.cbMode->ItemIndex(), 0);
     EXPECT_EQ(dialog.btnStripe->Action(), dialog.ActionStripe);
     EXPECT_TRUE(dialog.btnStripe->Default());
     EXPECT_TRUE(dialog.Button2->Cancel());

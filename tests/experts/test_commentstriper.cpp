@@ -11,6 +11,7 @@
 #include "framework/controls/FHControls.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/Modules.h"
+#include "headless/ProjectFiles.h"
 #include "headless/SourceEditor.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
@@ -38,21 +39,22 @@ protected:
         rtl::IPtr<headless::TModule> module = ide_->Modules().Open(WriteFile(name, text));
         return module->SourceEditor();
     }
-    // Strips the text as one unit and answers the buffer afterwards.
-    std::string Strip(const std::string& text, bool removeTodo = true) {
-        headless::TSourceEditor* editor = OpenUnit(text);
+    // Strips the text as one unit (or a file of that name) and answers the buffer afterwards.
+    std::string Strip(const std::string& text, bool removeTodo = true, const std::string& name = "U.pas") {
+        headless::TSourceEditor* editor = OpenUnit(text, name);
         striper_->SetRemoveTodo(removeTodo);
         striper_->StripSourceEditor(rtl::IPtr<ota::IOTASourceEditor>(editor));
         std::string result = editor->Text();
         ide_->Modules().CloseAll();
         return result;
     }
-    // The dialog's answer: this scope and to-do choice, then "Stripe".
-    void AnswerDialog(int where, bool removeTodo) {
-        ui_.AnswerModal([where, removeTodo](vcl::TCustomForm& form) {
+    // The dialog's answer: this scope, to-do choice and syntax mode, then "Stripe".
+    void AnswerDialog(int where, bool removeTodo, const std::string& mode = "") {
+        ui_.AnswerModal([where, removeTodo, mode](vcl::TCustomForm& form) {
             const char* radios[] = {"rbCurrFile", "rbAllProject", "rbAllGroup"};
             dynamic_cast<vcl::TRadioButton&>(*form.FindComponent(radios[where])).SetChecked(true);
             dynamic_cast<vcl::TCheckBox&>(*form.FindComponent("ckStripeTodo")).SetChecked(removeTodo);
+            if (!mode.empty()) dynamic_cast<vcl::TComboBox&>(*form.FindComponent("cbMode")).SetText(mode);
             dynamic_cast<vcl::TButton&>(*form.FindComponent("btnStripe")).Click();
             return form.ModalResult();
         });
@@ -158,6 +160,85 @@ TEST_F(Striper, UnclosedCommentsStay) {
     for (const Case& c : cases) EXPECT_EQ(Strip(c.Text), c.Expected) << c.What;
 }
 
+TEST_F(Striper, AProjectSourceKeepsItsFormMarkersAsTheIDEReadsThem) {
+    const struct {
+        const char* What;
+        const char* Name;
+        std::string Text, Expected;
+    } cases[] = {
+        {"a program: the marker after each unit's file, nothing else", "P.dpr",
+         "program P; { p }\r\nuses\r\n  Forms { you can add units after this },\r\n"
+         "  Main in 'Main.pas' {MainForm}, { note }\r\n  About in 'About.pas' {AboutBox}{second},\r\n"
+         "  Data in 'Data.pas' { DataModule1: TDataModule } // data\r\n  ;\r\n{ body }\r\nbegin\r\nend.\r\n",
+         "program P; \r\nuses\r\n  Forms ,\r\n  Main in 'Main.pas' {MainForm}, \r\n  About in 'About.pas' {AboutBox},\r\n"
+         "  Data in 'Data.pas' { DataModule1: TDataModule } \r\n  ;\r\n\r\nbegin\r\nend.\r\n"},
+        {"directives, blank and paren-star comments are no markers", "P.dpr",
+         "program P;\nuses Main in 'Main.pas' {$IFDEF X}{ }(*M*){MainForm}{$ENDIF};\nbegin\nend.\n",
+         "program P;\nuses Main in 'Main.pas' {$IFDEF X}{MainForm}{$ENDIF};\nbegin\nend.\n"},
+        {"a marker over two lines", "P.dpr", "program P;\nuses Main in 'Main.pas' {Main\nForm};\nbegin\nend.\n",
+         "program P;\nuses Main in 'Main.pas' {Main\nForm};\nbegin\nend.\n"},
+        {"a library", "L.dpr", "library L;\nuses A in 'A.pas' {AForm} {x};\nbegin\nend.\n",
+         "library L;\nuses A in 'A.pas' {AForm} ;\nbegin\nend.\n"},
+        {"a package: its contains clause", "K.dpk",
+         "package K;\nrequires rtl { r };\ncontains\n  A in 'A.pas' {AForm} { x },\n  B { b };\nend.\n",
+         "package K;\nrequires rtl ;\ncontains\n  A in 'A.pas' {AForm} ,\n  B ;\nend.\n"},
+        {"only the first clause, before the main block", "P.dpr",
+         "program P;\nuses A in 'A.pas' {AForm};\nbegin\n  for c in 'abc' {c} do;\nend.\n",
+         "program P;\nuses A in 'A.pas' {AForm};\nbegin\n  for c in 'abc'  do;\nend.\n"},
+        {"a Lazarus project source", "L.lpr", "program L;\nuses Interfaces, Forms, A in 'a.pas' {AForm} { x };\nbegin\nend.\n",
+         "program L;\nuses Interfaces, Forms, A in 'a.pas' {AForm} ;\nbegin\nend.\n"},
+        {"a program that is no project source of the IDE", "Prog.pas",
+         "program Prog;\nuses A in 'A.pas' {AForm};\nbegin\nend.\n", "program Prog;\nuses A in 'A.pas' ;\nbegin\nend.\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string stripped = Strip(c.Text, true, c.Name);
+        EXPECT_EQ(stripped, c.Expected) << c.What;
+        if (!fh::IsProjectSourceFile(c.Name) || std::string(c.Name) == "L.lpr") continue;
+        // The IDE's project reader finds the same units with the same forms in both.
+        auto forms = [&](const std::string& text) {
+            std::vector<std::string> seen;
+            for (const auto& unit : headless::ParseProjectSource(text, (dir_ / c.Name).string()).Units)
+                seen.push_back(unit.Name + ":" + unit.FormName);
+            return seen;
+        };
+        EXPECT_EQ(forms(stripped), forms(c.Text)) << c.What;
+    }
+}
+
+TEST_F(Striper, CommentsAreReadAsTheModeOfTheFileSays) {
+    const struct {
+        const char* What;
+        const char* Mode;
+        std::string Text, Expected;
+    } cases[] = {
+        {"a mode directive in the file", "", "{$mode objfpc}{$H+}\n{ a { b } c }x", "{$mode objfpc}{$H+}\nx"},
+        {"the directive wins over the mode of the run", "delphi", "{$MODE OBJFPC}{ a { b } c }x", "{$MODE OBJFPC}x"},
+        {"the mode of the run", "objfpc", "{ a { b } c }x", "x"},
+        {"read the Delphi way when the run says so", "delphi", "{ a { b }x", "x"},
+        {"a Delphi mode directive", "", "{$mode delphi}{ a { b }x", "{$mode delphi}x"},
+        {"nested paren-star comments", "fpc", "(* a (* b *) c *)x", "x"},
+        {"the nested-comments switch", "delphi", "{$modeswitch nestedcomments}{ a { b } }x",
+         "{$modeswitch nestedcomments}x"},
+        {"a nested comment over lines", "objfpc", "a { x {\r\n y } z\r\n } b", "a  b"},
+        {"an unclosed nested comment stays", "objfpc", "x { a { b }\r\ny", "x { a { b }\r\ny"},
+        // Nobody said which mode: the whole file is left as it is.
+        {"no mode: an opener inside a comment leaves the file", "", "{ z }{ a { b } c }x", "{ z }{ a { b } c }x"},
+        {"no mode: so does one in a paren-star comment", "", "x // y\r\n(* a (* b *)", "x // y\r\n(* a (* b *)"},
+        {"no mode: the other kind's opener is no question", "", "{ (* }(* { *)x", "x"},
+        {"a comment before the mode directive is read without it", "", "{ a { b }\r\n{$mode objfpc}{ c }",
+         "{ a { b }\r\n{$mode objfpc}{ c }"},
+        // The compiler reads an included file where the directive stands; it may set the mode.
+        {"a mode set by an included file", "", "{$I Mode.inc}{ a { b } c }x", "{$I Mode.inc}x"},
+        {"an include that is not found may have set any mode", "objfpc", "{$I Gone.inc}{ a { b } c }x",
+         "{$I Gone.inc}{ a { b } c }x"},
+    };
+    WriteFile("mode.inc", "{ the project's mode }{$MODE OBJFPC}{$H+}\n");
+    for (const auto& c : cases) {
+        striper_->SetMode(c.Mode);
+        EXPECT_EQ(Strip(c.Text), c.Expected) << c.What;
+    }
+}
+
 TEST_F(Striper, EveryStretchIsOneUndoStepAtItsShiftedOffset) {
     const std::string text = "a{1}b {22} c(*333*)\r\n{4444}{5}// 666666\r\nend";
     headless::TSourceEditor* editor = OpenUnit(text);
@@ -189,6 +270,21 @@ TEST_F(Striper, TheClipboardHoldsTheTextAsItWas) {
     striper_->StripSourceEditor(rtl::IPtr<ota::IOTASourceEditor>(editor));
     EXPECT_EQ(editor->Text(), "unit U; \r\ninterface \r\nend.");
     EXPECT_EQ(vcl::Clipboard().AsText(), text);
+}
+
+// A last line without a line break is backed up whole however long it is, past the
+// columns a 16-bit position can hold.
+TEST_F(Striper, TheClipboardHoldsALongLastLineWhole) {
+    for (size_t width : {32766u, 32767u, 32768u, 40000u, 65535u, 65536u, 70000u}) {
+        SCOPED_TRACE(width);
+        const std::string last = "{b}" + std::string(width - 3, 'x');
+        const std::string text = "unit U; { a }\r\nimplementation\r\n" + last;
+        vcl::Clipboard().SetAsText("before");
+        headless::TSourceEditor* editor = OpenUnit(text, "Long" + std::to_string(width) + ".pas");
+        striper_->StripSourceEditor(rtl::IPtr<ota::IOTASourceEditor>(editor));
+        EXPECT_EQ(editor->Text(), "unit U; \r\nimplementation\r\n" + last.substr(3));
+        EXPECT_TRUE(vcl::Clipboard().AsText() == text) << vcl::Clipboard().AsText().size() << " bytes";
+    }
 }
 
 TEST_F(Striper, ABinaryBufferIsLeftAlone) {
@@ -255,6 +351,25 @@ TEST_F(Striper, TheMenuCommandAsksSavesThenStrips) {
     striper_->GetAction()->Execute();
     EXPECT_EQ(editor->Text(), "x := 1; { a } // TODO b\r\n");
     EXPECT_EQ(Setting("RemoveTodo"), 0);
+}
+
+TEST_F(Striper, TheDialogsModeIsTheRunsAndIsNotKept) {
+    headless::TSourceEditor* editor = OpenUnit("x { a { b } c } y\r\n");
+    AnswerDialog(0, true);  // no mode: the file is left as it is
+    striper_->GetAction()->Execute();
+    EXPECT_EQ(editor->Text(), "x { a { b } c } y\r\n");
+    AnswerDialog(0, true, "ObjFPC");
+    striper_->GetAction()->Execute();
+    EXPECT_EQ(editor->Text(), "x  y\r\n");
+    EXPECT_EQ(striper_->Mode(), "ObjFPC");
+    // The next run's dialog starts from each file's own directive again.
+    std::string shown = "?";
+    ui_.AnswerModal([&](vcl::TCustomForm& form) {
+        shown = dynamic_cast<vcl::TComboBox&>(*form.FindComponent("cbMode")).Text();
+        return vcl::mrCancel;
+    });
+    striper_->GetAction()->Execute();
+    EXPECT_EQ(shown, "From each file's {$mode} directive");
 }
 
 TEST_F(Striper, AClickWhileAStripRunsDoesNothing) {

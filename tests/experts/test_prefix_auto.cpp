@@ -1,6 +1,7 @@
 // The prefix expert's automatic prefixing: the form notifiers it attaches to the forms
 // of the example notepad, driven through the headless designer.
 #include "PrefixFixture.h"
+#include "headless/SourceEditor.h"
 
 namespace prefixtest {
 namespace {
@@ -94,6 +95,20 @@ TEST_F(PrefixTest, DeletingAComponentChangesNothing) {
     EXPECT_TRUE(Has("Button2"));
     EXPECT_TRUE(Has("Memo1"));
     EXPECT_TRUE(ui_.Records().empty());
+}
+
+TEST_F(PrefixTest, ARenameTheDesignerRefusesIsShownAndTheDropStays) {
+    // The unit no longer declares the form class: the dropped button has no field, so the
+    // designer refuses its rename (form and unit would disagree).
+    headless::TSourceEditor& source = *main_->SourceEditor();
+    const std::string text = source.Text();
+    const int32_t at = static_cast<int32_t>(text.find("TMainForm = class"));
+    source.ApplyStep({{at, 9, "TOtherForm"}});
+    Table({"TButton=btn"});
+    rtl::TComponent* dropped = nullptr;
+    EXPECT_NO_THROW(dropped = form_->DropComponent("TButton"));
+    EXPECT_EQ(Name(dropped), "Button3");
+    EXPECT_EQ(CountRecords(TKind::ukMessageBox, "Cannot rename Button3: Main.pas declares no form class TMainForm that can be read"), 1);
 }
 
 TEST_F(PrefixTest, AutoPrefixOffOrExpertInactiveLeavesNamesAlone) {

@@ -1,6 +1,7 @@
 // The prefix expert's configuration dialog and its Configure.
 #include "PrefixFixture.h"
 
+#include "experts/forms/FHPrefixFile.h"
 #include "experts/forms/FHPrefixForms.h"
 #include "framework/controls/FHCheckGroupBox.h"
 #include "platform/ComCtrls.h"
@@ -62,6 +63,34 @@ TEST_F(PrefixConfig, ModifyPrefixNeedsARowAndAValidPrefix) {
     d.lvComp->SetSelected(Row(d, "TMemo"));
     d.lvCompClick(nullptr);
     EXPECT_EQ(d.reePrefix->Text(), "mem");
+}
+
+TEST_F(PrefixConfig, EveryWayInTakesThePrefixesTheDialogsTake) {
+    const std::string file = dir_ + "/one.pre";
+    for (const char* text : {"btn", "_x2", "Btn_1", "", "b n", "a,b", "2b", "b-n", "x.y", "\xc4x"}) {
+        fh::TFormInput input(nullptr);
+        input.reePrefix->SetText(text);
+        input.actOKUpdate(nullptr);
+        fh::TFormConfigPrefix config(nullptr);
+        config.SetTable(rtl::TStringList());
+        config.lvComp->SetSelected(Row(config, "TMemo"));
+        config.reePrefix->SetText(text);
+        config.actModifyUpdate(nullptr);
+        std::ofstream(file, std::ios::binary) << "TMemo=" << text << "\r\n";
+        rtl::TStringList table;
+        bool fileTakes = true;
+        try {
+            fh::LoadPrefixFile(table, file);
+        } catch (const fh::EPrefixFileError&) {
+            fileTakes = false;
+        }
+        const bool valid = fh::IsValidPrefix(text);
+        EXPECT_EQ(input.actOK->Enabled(), valid) << text;
+        EXPECT_EQ(config.actModify->Enabled(), valid) << text;
+        EXPECT_EQ(fileTakes, valid) << text;
+        std::string problem;
+        EXPECT_EQ(fh::SettingFromUserText(fh::PrefixEntrySetting, text, problem).has_value(), valid) << text;
+    }
 }
 
 TEST_F(PrefixConfig, SavedPrefixFileLoadsBackToTheSamePrefixes) {

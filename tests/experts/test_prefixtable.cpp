@@ -14,6 +14,7 @@
 #include "headless/HeadlessIDE.h"
 #include "ide/FHOTALib.h"
 #include "ide/IDEServices.h"
+#include "platform/Dialogs.h"
 #include "platform/Registry.h"
 
 namespace {
@@ -154,25 +155,43 @@ TEST_F(PrefixStore, NoKeyOrAnEmptyKeyGivesAnEmptyTable) {
     EXPECT_EQ(fh::LookupPrefix(table, "TButton"), "");
 }
 
-TEST_F(PrefixStore, LoadsStringValuesInStoreOrderAndSkipsOthers) {
+TEST_F(PrefixStore, LoadsUsableValuesInStoreOrderAndNamesTheOthers) {
     Put("TEdit", vcl::TRegValue::String("edt"));
     Put("TTimer", vcl::TRegValue::Integer(7));              // not a string: no line, not "Error"
     Put("TMemo", vcl::TRegValue::Binary("mem"));
     Put("TLabel", vcl::TRegValue::ExpandString("lbl"));
     Put("", vcl::TRegValue::String("default value"));       // the key's own value names no class
-    Put("TButton", vcl::TRegValue::String(""));
+    Put("TButton", vcl::TRegValue::String(""));             // no prefix
+    Put("TPanel", vcl::TRegValue::String("pnl-"));          // a prefix no component name can begin with
+    Put("T-Shape", vcl::TRegValue::String("shp"));          // no class name
+    Put("TImage", vcl::TRegValue::String("img"));
+    vcl::TRecordingUIDriver ui;
+    vcl::SetUIDriver(&ui);
     rtl::TStringList table;
     fh::LoadPrefixTable(table);
-    EXPECT_EQ(table.Text(), "TEdit=edt\r\nTLabel=lbl\r\nTButton=\r\n");
+    vcl::SetUIDriver(nullptr);
+    EXPECT_EQ(table.Text(), "TEdit=edt\r\nTLabel=lbl\r\nTImage=img\r\n");
+    // Each value left out is named, with what is wrong with it.
+    std::string shown;
+    for (const auto& record : ui.Records()) shown += record.Caption + ": " + record.Text + "\n";
+    for (const char* named : {"PrefixExpert\\Prefixes\\TTimer: a number is not text",
+                              "PrefixExpert\\Prefixes\\TMemo: binary data is not text",
+                              "PrefixExpert\\Prefixes\\: '' is not a class name",
+                              "PrefixExpert\\Prefixes\\TButton: '' is not a prefix",
+                              "PrefixExpert\\Prefixes\\TPanel: 'pnl-' is not a prefix",
+                              "PrefixExpert\\Prefixes\\T-Shape: 'T-Shape' is not a class name"})
+        EXPECT_NE(shown.find(named), std::string::npos) << named << "\n" << shown;
+    EXPECT_EQ(shown.find("TEdit"), std::string::npos) << shown;
+    EXPECT_EQ(shown.rfind("Warning: ", 0), 0u) << shown;
 }
 
 TEST_F(PrefixStore, SaveThenLoadGivesTheSameTableAndDropsRemovedClasses) {
     Put("TOld", vcl::TRegValue::String("old"));
     Put("TEdit", vcl::TRegValue::String("e"));
-    Lines table({"TButton=btn", "TEdit=edt ", "TPanel=p=1"});
+    Lines table({"TButton=btn", "TEdit=edt", "TPanel=p_1"});
     fh::SavePrefixTable(table);
     // The removed class is gone from the store, and the values follow table order.
-    EXPECT_EQ(Stored(), "TButton=btn\nTEdit=edt \nTPanel=p=1\n");
+    EXPECT_EQ(Stored(), "TButton=btn\nTEdit=edt\nTPanel=p_1\n");
     rtl::TStringList loaded;
     fh::LoadPrefixTable(loaded);
     EXPECT_EQ(loaded.Text(), table.Text());
@@ -219,12 +238,11 @@ TEST_F(PrefixStore, ConfigurationViewListsInstalledClassesThenTheOthers) {
 }
 
 TEST_F(PrefixStore, PrefixFileLoadsBackToTheSameTable) {
-    Lines table({"TButton=btn", "TEdit=edt ", "TLabel=", "TPanel=p=1", "tbutton=dup", "T_2=;x"});
+    Lines table({"TButton=btn", "TEdit=_e2", "tbutton=dup", "T_2=x"});
     const std::string path = File("table.pre");
     fh::SavePrefixFile(table, path);
     EXPECT_EQ(ReadFile(path),
-              "; Fernhold prefix define file\r\nTButton=btn\r\nTEdit=edt \r\nTLabel=\r\nTPanel=p=1\r\n"
-              "tbutton=dup\r\nT_2=;x\r\n");
+              "; Fernhold prefix define file\r\nTButton=btn\r\nTEdit=_e2\r\ntbutton=dup\r\nT_2=x\r\n");
     Lines loaded({"TOld=old"});  // loading replaces what was there
     fh::LoadPrefixFile(loaded, path);
     EXPECT_EQ(loaded.Text(), table.Text());
@@ -237,7 +255,7 @@ TEST_F(PrefixStore, PrefixFileLoadsBackToTheSameTable) {
 
 TEST_F(PrefixStore, PrefixFileWrittenByHandIsRead) {
     const std::string path = WriteFile("hand.pre",
-                                       "\xEF\xBB\xBF; my prefixes\n\n   \n  TButton =btn\r\n\t; TEdit=edt\nTMemo=mem");
+                                       "\xEF\xBB\xBF; my prefixes\n\n   \n  TButton = btn \r\n\t; TEdit=edt\nTMemo=mem");
     rtl::TStringList table;
     fh::LoadPrefixFile(table, path);
     EXPECT_EQ(table.Text(), "TButton=btn\r\nTMemo=mem\r\n");
@@ -255,6 +273,12 @@ TEST_F(PrefixStore, BadPrefixFileIsRefusedWithItsLineAndLeavesTheTable) {
         {"blank inside the name", "T Button=btn\r\n", "(1): "},
         {"binary garbage", std::string("\x00\x01\xff=\x80\r\n", 7), "(1): "},
         {"a form file", "object Form1: TForm1\r\n  Left = 0\r\nend\r\n", "(1): "},
+        // The prefix must be one the dialogs take: a component name can begin with it.
+        {"a dash in the prefix", "TButton=btn\r\nTEdit=ed-t\r\n", "(2): invalid prefix 'ed-t' of TEdit"},
+        {"a blank inside the prefix", "TMemo=m m\r\n", "(1): invalid prefix 'm m' of TMemo"},
+        {"a digit first", "TMemo=1m\r\n", "(1): invalid prefix"},
+        {"no prefix", "; c\r\n\r\nTLabel=\r\n", "(3): invalid prefix '' of TLabel"},
+        {"a second equals sign", "TPanel=p=1\r\n", "(1): invalid prefix 'p=1'"},
     };
     for (const Case& c : cases) {
         const std::string path = WriteFile("bad.pre", c.bytes);
@@ -277,7 +301,7 @@ TEST_F(PrefixStore, MissingPrefixFileRaisesTheStreamError) {
 
 TEST_F(PrefixStore, TableThatWouldNotLoadBackIsNotSaved) {
     const std::string path = WriteFile("keep.pre", "TButton=btn\r\n");
-    for (const char* line : {"NoEquals", "=x", "T-X=y", " TEdit=e", "TMemo=m\r\nTX=y"}) {
+    for (const char* line : {"NoEquals", "=x", "T-X=y", " TEdit=e", "TMemo=m\r\nTX=y", "TLabel=", "TLabel=l l", "TPanel=p-1"}) {
         Lines table({"TEdit=edt", line});
         EXPECT_THROW(fh::SavePrefixFile(table, path), fh::EPrefixFileError) << line;
         EXPECT_EQ(ReadFile(path), "TButton=btn\r\n") << line;

@@ -235,6 +235,13 @@ protected:
         ide_.reset();
     }
 
+    // The IDE's compiler command.
+    void SetCompiler(const std::string& command) {
+        vcl::TRegistry reg;
+        ASSERT_TRUE(reg.OpenKey(headless::TModuleServices::SettingsKey, true));
+        reg.WriteString(headless::TModuleServices::CompilerValue, command);
+    }
+
     vcl::TMemoryRegistryStore store_;
     TTempFolder folder_;
     std::unique_ptr<headless::THeadlessIDE> ide_;
@@ -259,8 +266,20 @@ TEST_F(RunNoDebugInIde, TheGroupsActiveProjectRunsNotTheModuleInFront) {
     ASSERT_TRUE(group->SetActiveProject(rtl::IPtr<ota::IOTAProject>(group->Projects()[1].get())));
     ide_->Modules().ShowModule(*ide_->Modules().Find(folder_.Path() + "/A/AU.pas"));
     ASSERT_EQ(ide_->Modules().CurrentModule()->GetFileName(), folder_.Path() + "/A/AU.pas");
+    SetCompiler("touch $(PROGRAM)");  // the make is the compiler's; this one only marks it
     expert_->GetAction()->Execute();
     EXPECT_EQ(shell_, std::vector<std::string>{folder_.Path() + "/B/bin/B.exe from B"});
+}
+
+// A library builds its ".dll"; there is no program of the project's name to start.
+TEST_F(RunNoDebugInIde, ALibraryProjectIsBuiltAndStartsNothing) {
+    folder_.Write("Lib.dpr", "library Lib;\r\nbegin\r\nend.\r\n");
+    ASSERT_TRUE(ide_->Modules().Open(folder_.Path() + "/Lib.dpr"));
+    SetCompiler("touch $(PROGRAM)");
+    expert_->GetAction()->Execute();
+    EXPECT_TRUE(fs::exists(folder_.Path() + "/Lib.dll"));
+    EXPECT_FALSE(fs::exists(folder_.Path() + "/Lib.exe"));
+    EXPECT_EQ(shell_, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "framework/FHExperts.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/SqliteRegistryStore.h"
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"
@@ -156,6 +157,49 @@ TEST_F(Spine, StoredSettingsApplyAtStartUp) {
     EXPECT_EQ(Action("ProbeLowerAction")->ShortCut(), 32833);
     EXPECT_NE(FernholdMenu().find("Probe One [ProbeOneActionMenuItem] Alt+A\n"), std::string::npos);
     EXPECT_NE(FernholdMenu().find("Probe Two [ProbeTwoActionMenuItem] hidden\n"), std::string::npos);
+}
+
+TEST_F(Spine, AStoredValueTheAddInCannotUseIsNamedAndEveryOtherSettingLoads) {
+    vcl::SetRegistryStore(&store_);
+    vcl::TRegIniFile(Root + "ProbeOne").WriteBinaryData("ShortCut", "\x41\x80", 2);
+    vcl::SetRegistryStore(nullptr);
+    Store("ProbeOne", "Active", "0");       // read although the shortcut beside it is not
+    Store("ProbeTwo", "ShortCut", "70000");  // beyond 16 bits: no code
+    Store("ProbeLower", "ShortCut", "32833");
+    Start();
+    EXPECT_FALSE(Action("ProbeOneAction")->Visible());
+    EXPECT_EQ(Action("ProbeOneAction")->ShortCut(), 0);
+    EXPECT_EQ(Action("ProbeTwoAction")->ShortCut(), 0);
+    EXPECT_EQ(Action("ProbeLowerAction")->ShortCut(), 32833);
+    EXPECT_EQ(ide_->AddIns().size(), 1u);
+    // One warning through the host's UI driver names both values.
+    ASSERT_EQ(ui_.Records().size(), 1u);
+    EXPECT_EQ(ui_.Records()[0].Kind, vcl::TRecordingUIDriver::TKind::ukMessageDlg);
+    EXPECT_EQ(ui_.Records()[0].Caption, "Warning");
+    EXPECT_EQ(ui_.Records()[0].Text,
+              "Fernhold cannot use these settings (below HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\5.0\\Fernhold):\n"
+              "  ProbeOne\\ShortCut: binary data is not a number; the default 0 is used\n"
+              "  ProbeTwo\\ShortCut: 70000 is not a shortcut code; the default 0 is used");
+}
+
+TEST_F(Spine, TheAddInStartsOverAStoreThatCannotBeWritten) {
+    const std::string path = (std::filesystem::temp_directory_path() / ("fh_spine_ro_" + std::to_string(::getpid()) + ".db")).string();
+    {
+        headless::TSqliteRegistryStore writable(path);
+        vcl::SetRegistryStore(&writable);
+        vcl::TRegIniFile(Root).WriteString("QuotedStrExpert", "ShortCut", "32833");
+        vcl::SetRegistryStore(nullptr);
+    }
+    {
+        headless::TSqliteRegistryStore readOnly(path, headless::TStoreAccess::saReadOnly);
+        ide_ = std::make_unique<headless::THeadlessIDE>(readOnly);
+        ide_->LoadAddIn(ProductLibrary);
+        EXPECT_EQ(Action("QuotedStrAction")->ShortCut(), 32833);
+        EXPECT_NE(Action("CommentAction"), nullptr);
+        EXPECT_TRUE(ui_.Records().empty());
+        ide_.reset();
+    }
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
 }
 
 TEST_F(Spine, ShortcutChangedBehindTheAddInsBackIsReappliedByTimerAndMenuClick) {

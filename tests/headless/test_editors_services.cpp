@@ -50,6 +50,29 @@ TEST_F(EditorsTest, TheIdesNewEditWindowCommandsOpenAWindowOnTheTopFile) {
     EXPECT_EQ(Modules().EditWindows().size(), 3u);
 }
 
+// A store whose reads fail, as a damaged file's do.
+class TFailingStore : public vcl::TMemoryRegistryStore {
+public:
+    bool KeyExists(vcl::HKEY, const std::string&) override {
+        throw rtl::ERegistryException("Settings store 'x.db': database disk image is malformed");
+    }
+};
+
+TEST(EditorsStart, AStoreThatFailsStopsTheIDEWithItsErrorAndLeavesNothingRegistered) {
+    TFailingStore store;
+    try {
+        headless::THeadlessIDE ide(store);
+        ADD_FAILURE() << "the IDE started";
+    } catch (const rtl::ERegistryException& e) {
+        EXPECT_EQ(e.Message(), "Settings store 'x.db': database disk image is malformed");
+    }
+    // The IDE's objects went with it (a service left registered would be freed twice,
+    // which the sanitizer build reports); the next IDE starts as usual.
+    vcl::TMemoryRegistryStore good;
+    headless::THeadlessIDE ide(good);
+    EXPECT_FALSE(good.GetValueNames(vcl::HKEY_CURRENT_USER, headless::TModuleServices::KnownPackagesKey).empty());
+}
+
 TEST(EditorsStart, TheKnownPackagesKeyIsWrittenOnlyWhenAbsent) {
     const std::string key = headless::TModuleServices::KnownPackagesKey;
     {

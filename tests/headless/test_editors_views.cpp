@@ -93,6 +93,40 @@ TEST_F(EditorsTest, TheCursorObjectMovesWithinTheTextAndSavesAndRestores) {
     EXPECT_EQ(p.View->GetViewSize().cy, 12);
 }
 
+// Past the 16-bit columns of a long line every position stops at the last one it can
+// hold (32767): none wraps round to a small or negative column.
+TEST_F(EditorsTest, ColumnsOfALongLineStopAtTheLargestOneAPositionHolds) {
+    for (int32_t width : {32766, 32767, 40000, 65536, 70000}) {
+        SCOPED_TRACE(width);
+        headless::TSourceEditor& e =
+            OpenText("Long" + std::to_string(width) + ".pas", "ab\r\n" + std::string(static_cast<size_t>(width), 'x'));
+        TViewParts p = Parts(e);
+        const int32_t end = 4 + width;
+        const int16_t lastCol = static_cast<int16_t>(std::min(width + 1, 32767));
+        const int16_t lastIndex = static_cast<int16_t>(std::min(width, 32767));
+        ASSERT_TRUE(p.Pos->Move(2, 1));
+        p.Pos->MoveEOL();
+        EXPECT_EQ(p.View->GetCursorPos(), (TOTAEditPos{lastCol, 2}));
+        EXPECT_EQ(p.View->PosToCharPos(end), (TOTACharPos{lastIndex, 2}));
+        EXPECT_EQ(p.View->PosToCharPos(end - 1), (TOTACharPos{static_cast<int16_t>(std::min(width - 1, 32767)), 2}));
+        p.View->BookmarkRecord(0);
+        p.View->SetCursorPos({1, 1});
+        p.View->BookmarkGoto(0);
+        EXPECT_EQ(p.View->GetCursorPos(), (TOTAEditPos{lastCol, 2}));
+        p.Block->BeginBlock();
+        EXPECT_EQ(e.GetBlockStart(), (TOTACharPos{static_cast<int16_t>(lastCol - 1), 2}));
+        // Typing at the end of the line leaves the cursor at the last column too.
+        e.SetBlockVisible(false);
+        p.Pos->InsertText("y");
+        EXPECT_EQ(p.View->GetCursorPos().Col, static_cast<int16_t>(std::min(width + 2, 32767)));
+        {
+            rtl::IPtr<ota::IOTAEditWriter> w = e.CreateUndoableWriter();
+            w->CopyTo(end);
+            EXPECT_EQ(w->GetCurrentPos(), (TOTACharPos{lastIndex, 2}));
+        }
+    }
+}
+
 TEST_F(EditorsTest, BlockSaveRestoreAndCopyToTheClipboard) {
     headless::TSourceEditor& e = OpenText("B.pas", kLines);
     TViewParts p = Parts(e);

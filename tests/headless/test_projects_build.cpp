@@ -1,7 +1,6 @@
 // Whether a project needs building, and building it with the compiler the IDE's setting
 // names (Free Pascal in Delphi mode by default), started without a shell.
 #include <sys/stat.h>
-#include <utime.h>
 
 #include "EditorsFixture.h"
 #include "headless/Process.h"
@@ -12,11 +11,6 @@ namespace {
 const std::string kEcho = std::string(FH_SOURCE_DIR) + "/examples/Echo";
 
 bool HaveFpc() { return headless::RunProcess({"fpc", "-iV"}).ExitCode == 0; }
-
-void SetAge(const std::string& file, time_t when) {
-    utimbuf t{when, when};
-    ASSERT_EQ(utime(file.c_str(), &t), 0) << file;
-}
 
 void SetCompiler(const std::string& command) {
     vcl::TRegistry reg;
@@ -38,18 +32,30 @@ protected:
     }
 };
 
-TEST_F(ProjectBuildTest, NeedsBuildWhenTheProgramIsMissingOrOlderThanASource) {
-    headless::TProject& p = OpenEchoCopy(folder_.Path() + "/out");
-    rtl::IPtr<ota::IOTAProjectBuilder> b = p.GetProjectBuilder();
-    EXPECT_EQ(p.ProgramFile(), folder_.Path() + "/out/Echo.exe");
-    EXPECT_TRUE(b->GetShouldBuild());
-    std::string exe = folder_.Write("out/Echo.exe", "built");
-    time_t now = time(nullptr);
-    for (const char* f : {"Echo/Echo.dpr", "Echo/EchoUtils.pas"}) SetAge(folder_.Path() + "/" + f, now - 100);
-    SetAge(exe, now - 50);
-    EXPECT_FALSE(b->GetShouldBuild());
-    SetAge(folder_.Path() + "/Echo/EchoUtils.pas", now - 10);  // a unit changed after the build
-    EXPECT_TRUE(b->GetShouldBuild());
+// The build makes a program, a library or a package by the project's first word; the
+// compiler command's $(PROGRAM) names that file.
+TEST_F(ProjectBuildTest, TheBuildsFileFollowsTheKindOfProject) {
+    struct Case {
+        const char* File;
+        const char* Source;
+        const char* Target;
+    } cases[] = {
+        {"App.dpr", "program App;\r\nbegin\r\nend.\r\n", "App.exe"},
+        {"Lib.dpr", "library Lib;\r\nbegin\r\nend.\r\n", "Lib.dll"},
+        {"Pack.dpk", "package Pack;\r\nend.\r\n", "Pack.bpl"},
+    };
+    SetCompiler("touch $(PROGRAM)");
+    for (const Case& c : cases) {
+        rtl::IPtr<headless::TModule> m = Modules().Open(folder_.Write(c.File, c.Source));
+        auto* p = dynamic_cast<headless::TProject*>(m.get());
+        ASSERT_NE(p, nullptr) << c.File;
+        EXPECT_EQ(p->TargetFile(), folder_.Path() + "/" + c.Target);
+        EXPECT_TRUE(p->Build()) << p->BuildMessages();
+        EXPECT_TRUE(fs::exists(folder_.Path() + "/" + c.Target)) << c.Target;
+        // What the build must do is the compiler's to decide: it is asked every time.
+        EXPECT_TRUE(p->GetProjectBuilder()->GetShouldBuild());
+    }
+    EXPECT_FALSE(fs::exists(folder_.Path() + "/Lib.exe"));
 }
 
 TEST_F(ProjectBuildTest, BuildsEchoWithFreePascalIntoTheOutputFolder) {
@@ -59,8 +65,7 @@ TEST_F(ProjectBuildTest, BuildsEchoWithFreePascalIntoTheOutputFolder) {
     rtl::IPtr<ota::IOTAProjectBuilder> b = p.GetProjectBuilder();
     ASSERT_TRUE(b->BuildProject(ota::cmOTAMake, false)) << p.BuildMessages();
     EXPECT_NE(p.BuildMessages().find("fpc -Mdelphi"), std::string::npos);
-    EXPECT_FALSE(b->GetShouldBuild());
-    headless::TProcessResult run = headless::RunProcess({p.ProgramFile(), "first", "second word"});
+    headless::TProcessResult run = headless::RunProcess({p.TargetFile(), "first", "second word"});
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, "Parameters: 2\n[1] first\n[2] second word\n");
     // The compiler's output stays out of the project's folder.

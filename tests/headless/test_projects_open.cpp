@@ -105,7 +105,7 @@ TEST_F(EditorsTest, ProjectOptionsComeFromTheDofFileAndAMissingOneGivesEmptyOpti
     rtl::IPtr<ota::IOTAProjectOptions> o = echo->GetProjectOptions();
     EXPECT_EQ(o->GetOptionValue("OutputDir"), "bin");
     // A relative output folder is the project's, whatever the current folder is.
-    EXPECT_EQ(echo->ProgramFile(), rtl::ExpandFileName(kExamples + "/Echo/bin/Echo.exe"));
+    EXPECT_EQ(echo->TargetFile(), rtl::ExpandFileName(kExamples + "/Echo/bin/Echo.exe"));
     EXPECT_EQ(o->GetOptionValue("runparams"), "first \"second word\" third");
     EXPECT_EQ(o->GetOptionValue("ShowHints"), "-1");
     EXPECT_EQ(o->GetOptionValue("MinStackSize"), "16384");
@@ -216,4 +216,35 @@ TEST_F(EditorsTest, AMalformedProjectOfAGroupNamesItsOwnFileAndClosesWhatTheGrou
     }
     EXPECT_EQ(Modules().GetModuleCount(), 0);
     EXPECT_FALSE(Modules().CurrentModule());
+}
+
+// The IDE ties a unit to its form by the marker after the unit's file name.
+TEST(ProjectSourceFile, FormMarkersAsTheIDEReadsThem) {
+    const struct {
+        const char* What;
+        std::string Uses;  // the clause's entries
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"a form and a data module", "A in 'A.pas' {AForm}, D in 'D.pas' { DM: TDataModule }", {"A:AForm", "D:DM"}},
+        {"the first comment is the marker, a second one is not", "A in 'A.pas' {AForm} {note}", {"A:AForm"}},
+        {"directives and blank comments are passed over", "A in 'A.pas' {$IFDEF X}{ }{AForm}{$ENDIF}", {"A:AForm"}},
+        {"a line comment in between", "A in 'A.pas' // the main form\r\n  {AForm}", {"A:AForm"}},
+        {"a paren-star comment is no marker", "A in 'A.pas' (*AForm*)", {"A:"}},
+        {"a comment before 'in' is no marker", "A {AForm} in 'A.pas'", {"A:"}},
+        {"a comment after a unit without 'in' names no form",
+         "Forms { you can add units after this }, A in 'A.pas', Classes { x }", {"A:"}},
+    };
+    for (const auto& c : cases) {
+        const std::string text = "program P;\r\nuses\r\n  " + c.Uses + ";\r\nbegin\r\nend.\r\n";
+        std::vector<std::string> seen;
+        for (const auto& unit : headless::ParseProjectSource(text, "/p/P.dpr").Units)
+            seen.push_back(unit.Name + ":" + unit.FormName);
+        EXPECT_EQ(seen, c.Expected) << c.What;
+    }
+    // A package's unit without "in" is found beside it, and the comment after it is no form.
+    const auto package = headless::ParseProjectSource("package K;\r\ncontains\r\n  Main { you can add units after this };\r\nend.\r\n",
+                                                      kExamples + "/Notepad/K.dpk");
+    ASSERT_EQ(package.Units.size(), 1u);
+    EXPECT_EQ(package.Units[0].FileName, kExamples + "/Notepad/Main.pas");
+    EXPECT_EQ(package.Units[0].FormName, "");
 }

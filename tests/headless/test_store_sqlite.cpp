@@ -305,6 +305,44 @@ TEST_F(SqliteStore, BadFilesAreRefusedWithThePathAndTheReason) {
     EXPECT_NE(msg.find("layout version 99"), std::string::npos) << msg;
 }
 
+TEST_F(SqliteStore, AStoreOpenForReadingOnlyAnswersReadsAndRefusesEveryWrite) {
+    {
+        TSqliteRegistryStore s(path);
+        s.CreateKey(HKEY_CURRENT_USER, "K\\Sub");
+        s.WriteValue(HKEY_CURRENT_USER, "K", "v", TRegValue::String("kept"));
+    }
+    std::ifstream file(path, std::ios::binary);
+    const std::string before(std::istreambuf_iterator<char>(file), {});
+    TSqliteRegistryStore s(path, headless::TStoreAccess::saReadOnly);
+    EXPECT_TRUE(s.ReadOnly());
+    EXPECT_EQ(s.ReadValue(HKEY_CURRENT_USER, "k", "V"), TRegValue::String("kept"));
+    EXPECT_EQ(s.GetKeyNames(HKEY_CURRENT_USER, "K"), std::vector<std::string>{"Sub"});
+    EXPECT_NO_THROW(s.CreateKey(HKEY_CURRENT_USER, "K\\Sub"));  // there already: nothing to write
+    const std::function<void()> writes[] = {
+        [&] { s.CreateKey(HKEY_CURRENT_USER, "K\\New"); },
+        [&] { s.WriteValue(HKEY_CURRENT_USER, "K", "v", TRegValue::String("changed")); },
+        [&] { s.DeleteValue(HKEY_CURRENT_USER, "K", "v"); },
+        [&] { s.DeleteKey(HKEY_CURRENT_USER, "K\\Sub"); },
+        [&] { s.Batch([] {}); },
+    };
+    for (const auto& write : writes)
+        EXPECT_EQ(Message(write), "The settings store '" + path + "' cannot be written: it is open for reading only");
+    EXPECT_EQ(s.ReadValue(HKEY_CURRENT_USER, "K", "v"), TRegValue::String("kept"));
+    std::ifstream again(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(again), {}), before);
+
+    // Reading only, nothing is made: a missing file, or one without the layout, is refused.
+    std::string missing = dir.File("missing.db");
+    std::string msg = Message([&] { TSqliteRegistryStore m(missing, headless::TStoreAccess::saReadOnly); });
+    EXPECT_NE(msg.find("Cannot open the settings store '" + missing + "'"), std::string::npos) << msg;
+    EXPECT_FALSE(fs::exists(missing));
+    std::string empty = dir.File("empty.db");
+    std::ofstream(empty).flush();
+    msg = Message([&] { TSqliteRegistryStore e(empty, headless::TStoreAccess::saReadOnly); });
+    EXPECT_NE(msg.find("holds no settings yet"), std::string::npos) << msg;
+    EXPECT_EQ(fs::file_size(empty), 0u);
+}
+
 // ---- where the file lives ----------------------------------------------------------
 
 class Environment {

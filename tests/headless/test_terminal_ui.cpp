@@ -48,10 +48,13 @@ protected:
         b->SetParent(form_);
         return b;
     }
-    TModalResult Run(const std::string& typed) {
+    TModalResult Run(const std::string& typed, bool* inputEnded = nullptr) {
         std::istringstream in(typed);
         headless::TTerminalUIDriver driver(in, out_);
-        return form_->ShowModal();
+        form_->SetModalResult(mrNone);
+        TModalResult result = form_->ShowModal();
+        if (inputEnded) *inputEnded = driver.InputEnded();
+        return result;
     }
 
     std::unique_ptr<TApplication> app_;
@@ -79,7 +82,47 @@ TEST_F(TerminalUI, ShowsTheControlsAndActsOnTheAnswers) {
                           0),
               0u)
         << shown;
-    EXPECT_NE(shown.find("No control is named 'noSuchThing'"), std::string::npos);
+    EXPECT_NE(shown.find("  <btnOK> OK (default)   <btnCancel> Cancel\n"
+                         "Answer with a button (OK, Cancel) or y = OK, n = Cancel, a control's name to click it, "
+                         "NAME=TEXT to type into it, an empty line for OK, ? to see the dialog again; the end of "
+                         "input cancels.\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("No control or button is named 'noSuchThing'. Answer with a button"), std::string::npos);
+}
+
+TEST_F(TerminalUI, ButtonsAnswerToTheirCaptionsInAnyCaseAndToYAndN) {
+    const struct {
+        const char* Typed;
+        TModalResult Result;
+    } cases[] = {{"ok\n", mrOk}, {"CANCEL\n", mrCancel}, {"  Ok \n", mrOk}, {"y\n", mrOk}, {"N\n", mrCancel},
+                 {"yes\nbtnOK\n", mrOk}};  // "yes" is no caption here: asked again
+    for (const auto& c : cases) EXPECT_EQ(Run(c.Typed), c.Result) << c.Typed;
+    // A disabled button is not pressed by its caption either.
+    ok_->SetEnabled(false);
+    EXPECT_EQ(Run("ok\nCancel\n"), mrCancel);
+    EXPECT_NE(out_.str().find("btnOK is disabled."), std::string::npos);
+    ok_->SetEnabled(true);
+
+    // With Yes and No buttons, y and n are theirs; a caption two buttons share presses neither.
+    Button("btnYes", "&Yes", mrYes);
+    Button("btnNo", "No", mrNo);
+    Button("btnOK2", "OK", mrOk);
+    EXPECT_EQ(Run("y\n"), mrYes);
+    EXPECT_EQ(Run("n\n"), mrNo);
+    out_.str("");
+    EXPECT_EQ(Run("ok\nbtnOK2\n"), mrOk);
+    EXPECT_NE(out_.str().find("No control or button is named 'ok'"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find("(OK, Cancel, Yes, No, OK) or y = Yes, n = No,"), std::string::npos) << out_.str();
+}
+
+TEST_F(TerminalUI, TheEndOfInputCancelsAndIsKnown) {
+    bool ended = false;
+    EXPECT_EQ(Run("rbProject\n", &ended), mrCancel);
+    EXPECT_TRUE(ended);
+    EXPECT_NE(out_.str().find("(end of input: cancelled)"), std::string::npos);
+    EXPECT_EQ(Run("btnOK\n", &ended), mrOk);
+    EXPECT_FALSE(ended);
 }
 
 TEST_F(TerminalUI, EndOfInputCancelsAndDisabledControlsRefuse) {
@@ -98,13 +141,22 @@ TEST_F(TerminalUI, MessageBoxesTakeAWordOrItsBeginning) {
     };
     for (Case c : {Case{win::MB_YESNO, "n\n", win::IDNO}, Case{win::MB_YESNO, "\n", win::IDYES},
                    Case{win::MB_YESNOCANCEL | win::MB_DEFBUTTON3, "\n", win::IDCANCEL},
-                   Case{win::MB_YESNOCANCEL, "maybe\ncancel\n", win::IDCANCEL}, Case{win::MB_OK, "", win::IDOK},
-                   Case{win::MB_OKCANCEL, "", win::IDOK}}) {
+                   Case{win::MB_YESNOCANCEL, "maybe\ncancel\n", win::IDCANCEL}, Case{win::MB_YESNO, "YES\n", win::IDYES},
+                   Case{win::MB_OK, "", win::IDOK},
+                   // The end of input cancels: Cancel, else No.
+                   Case{win::MB_OKCANCEL, "", win::IDCANCEL}, Case{win::MB_YESNO, "", win::IDNO},
+                   Case{win::MB_YESNOCANCEL, "maybe\n", win::IDCANCEL}}) {
         std::istringstream in(c.Typed);
         std::ostringstream out;
         headless::TTerminalUIDriver driver(in, out);
         EXPECT_EQ(app_->MessageBox("Save changes?", "Fernhold", c.Flags), c.Answer) << c.Typed;
+        EXPECT_EQ(driver.InputEnded(), c.Flags != win::MB_OK && in.eof()) << c.Typed;
     }
+    std::istringstream in("");
+    std::ostringstream out;
+    headless::TTerminalUIDriver driver(in, out);
+    EXPECT_EQ(MessageDlg("Replace?", TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, 0), mrCancel);
+    EXPECT_TRUE(driver.InputEnded());
 }
 
 }  // namespace

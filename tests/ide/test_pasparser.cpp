@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
 #include <set>
 #include <string>
@@ -467,6 +471,204 @@ TEST(PasParserCommentExtents, ToDoWordInsideACommentText) {
         parser.NextNoSpace();
         if (parser.Token().Text() == "%") parser.Next();
         EXPECT_EQ(parser.Token().Kind() == pkTodo, c.IsTodo) << c.Inner;
+    }
+}
+
+// ---- comment nesting ---------------------------------------------------------------------
+
+// A token as the nesting tests see it: its kind and text, and "?" when it is ambiguous.
+std::vector<std::string> Pieces(const std::string& text, TCommentNesting nesting, TCommentNesting* after = nullptr) {
+    TFHPasParser parser;
+    parser.SetCommentNesting(nesting);
+    parser.SetBuffer(text.c_str());
+    std::vector<std::string> pieces;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        parser.Next();
+        if (parser.Token().Kind() == pkEndOfText) break;
+        if (parser.Token().Kind() == pkSpace) continue;
+        pieces.push_back(std::string(PasTokenKindName(parser.Token().Kind())) + " " + parser.Token().Text() +
+                         (parser.Token().Ambiguous() ? " ?" : ""));
+    }
+    if (after) *after = parser.CommentNesting();
+    return pieces;
+}
+
+using Strings = std::vector<std::string>;
+
+TEST(PasParserNesting, CommentsNestAsTheModeSays) {
+    const struct {
+        const char* What;
+        TCommentNesting Nesting;
+        std::string Text;
+        Strings Expected;
+    } cases[] = {
+        {"flat: the first closer ends it", cnFlat, "{ a { b } c }",
+         {"pkBraceComment { a { b }", "pkIdentifier c", "pkUnknown }"}},
+        {"nested: one comment", cnNested, "{ a { b } c }x", {"pkBraceComment { a { b } c }", "pkIdentifier x"}},
+        {"unknown: read flat, the piece with the inner opener ambiguous", cnUnknown, "{ a { b } c }",
+         {"pkBraceComment { a { b } ?", "pkIdentifier c", "pkUnknown }"}},
+        {"nested over lines: the level carries to the next piece", cnNested, "{ a {\r\n b } c\n}x",
+         {"pkBraceComment { a {", "pkCommentLineBreak \r\n", "pkBraceComment  b } c", "pkCommentLineBreak \n",
+          "pkBraceComment }", "pkIdentifier x"}},
+        {"nested paren-star", cnNested, "(* a (* b *) c *)x", {"pkParenStarComment (* a (* b *) c *)", "pkIdentifier x"}},
+        {"(*) inside a comment closes a level", cnNested, "(* a (*) b",
+         {"pkParenStarComment (* a (*)", "pkIdentifier b"}},
+        {"an opener before a line break opens", cnNested, "(* (*\r\n*) *)x",
+         {"pkParenStarComment (* (*", "pkCommentLineBreak \r\n", "pkParenStarComment *) *)", "pkIdentifier x"}},
+        {"unknown paren-star", cnUnknown, "(* (* *)x", {"pkParenStarComment (* (* *) ?", "pkIdentifier x"}},
+        {"the other kind's opener never nests", cnNested, "{ (* }(* { *)x",
+         {"pkBraceComment { (* }", "pkParenStarComment (* { *)", "pkIdentifier x"}},
+        {"the other kind's opener is not ambiguous", cnUnknown, "{ (* }(* { *)",
+         {"pkBraceComment { (* }", "pkParenStarComment (* { *)"}},
+        {"an unclosed nested comment runs to the end", cnNested, "{ { }x", {"pkBraceComment { { }x"}},
+        {"a line comment does not nest", cnNested, "// { x\r\ny", {"pkLineComment // { x", "pkLineBreak \r\n",
+                                                                    "pkIdentifier y"}},
+        {"a directive nests as a comment does", cnNested, "{$I {x}}y", {"pkDirective {$I {x}}", "pkIdentifier y"}},
+        {"a string holds no opener; a quote in a comment is no string", cnNested, "'{' { '{' } }x",
+         {"pkString '{'", "pkBraceComment { '{' } }", "pkIdentifier x"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Pieces(c.Text, c.Nesting), c.Expected) << c.What;
+}
+
+TEST(PasParserNesting, ModeDirectivesChangeTheNestingFromWhereTheyStand) {
+    const struct {
+        std::string Directive;
+        TCommentNesting Start, After;
+    } cases[] = {
+        {"{$mode objfpc}", cnUnknown, cnNested},   {"{$MODE FPC}", cnFlat, cnNested},
+        {"{$Mode Default}", cnFlat, cnNested},     {"{$mode delphi}", cnNested, cnFlat},
+        {"{$mode tp}", cnUnknown, cnFlat},         {"{$mode macpas}", cnNested, cnFlat},
+        {"{$mode delphiunicode}", cnNested, cnFlat},
+        {"(*$mode objfpc*)", cnUnknown, cnNested},  // paren-star directives count too
+        {"{$modeswitch nestedcomments}", cnFlat, cnNested},
+        {"{$modeswitch nestedcomments+}", cnUnknown, cnNested},
+        {"{$modeswitch nestedcomments-}", cnNested, cnFlat},
+        {"{$modeswitch NestedComments off}", cnNested, cnFlat},
+        {"{$modeswitch nestedcomments on}", cnFlat, cnNested},
+        // Not a mode the compiler knows, another switch, or no directive at all.
+        {"{$mode nonsense}", cnUnknown, cnUnknown},
+        {"{$modeswitch out}", cnFlat, cnFlat},
+        {"{$modeswitch nestedcomments maybe}", cnFlat, cnFlat},
+        {"{$modes objfpc}", cnUnknown, cnUnknown},
+        {"{ $mode objfpc }", cnUnknown, cnUnknown},
+        {"{$mode}", cnUnknown, cnUnknown},
+    };
+    for (const auto& c : cases) {
+        TCommentNesting after = cnUnknown;
+        Pieces(c.Directive, c.Start, &after);
+        EXPECT_EQ(after, c.After) << c.Directive;
+    }
+    // A comment before the directive is read in the start nesting, one after it in the new.
+    EXPECT_EQ(Pieces("{ a { b }{$mode objfpc}{ c { d } }x", cnUnknown),
+              (Strings{"pkBraceComment { a { b } ?", "pkDirective {$mode objfpc}", "pkBraceComment { c { d } }",
+                       "pkIdentifier x"}));
+    // A new text starts again from the nesting that was set.
+    TFHPasParser parser;
+    parser.SetCommentNesting(cnFlat);
+    const std::string text = "{$mode objfpc}";
+    parser.SetBuffer(text.c_str());
+    parser.Next();
+    EXPECT_EQ(parser.CommentNesting(), cnNested);
+    parser.SetBuffer(text.c_str());
+    EXPECT_EQ(parser.CommentNesting(), cnFlat);
+}
+
+TEST(PasParserNesting, AnIncludeBeforeTheModeDirectiveMaySetTheMode) {
+    const std::map<std::string, std::string> files = {
+        {"m.inc", "{ sets the mode }{$mode objfpc}"}, {"plain.inc", "x := 1; { no mode }"},
+        {"amb.inc", "{ a { b }"},                      {"self.inc", "{$I self.inc}"},
+        {"outer.inc", "{$I m.inc}"},
+    };
+    std::map<std::string, int> reads;
+    auto reader = [&](const std::string& name) -> std::optional<std::string> {
+        ++reads[name];
+        auto it = files.find(name);
+        if (it == files.end()) return std::nullopt;
+        return it->second;
+    };
+    const struct {
+        std::string Text;
+        TCommentNesting Start, After;
+    } cases[] = {
+        {"{$I m.inc}", cnUnknown, cnNested},
+        {"{$INCLUDE 'm.inc'}", cnFlat, cnNested},
+        {"(*$i m.inc*)", cnFlat, cnNested},
+        {"{$I outer.inc}", cnUnknown, cnNested},  // includes of includes
+        {"{$I plain.inc}", cnNested, cnNested},
+        {"{$I plain.inc}", cnUnknown, cnUnknown},
+        // The compiler takes one mode directive: after the text's own, includes are not read.
+        {"{$mode delphi}{$I m.inc}", cnUnknown, cnFlat},
+        // What cannot be read, or cannot be read for sure, leaves the mode unknown.
+        {"{$I missing.inc}", cnNested, cnUnknown},
+        {"{$I amb.inc}", cnUnknown, cnUnknown},
+        {"{$I self.inc}", cnFlat, cnUnknown},
+        // No file: I/O checks and inserted texts.
+        {"{$I+}{$I-}", cnNested, cnNested},
+        {"{$I %DATE%}", cnNested, cnNested},
+    };
+    for (const auto& c : cases) {
+        TFHPasParser parser;
+        parser.SetIncludeReader(reader);
+        parser.SetCommentNesting(c.Start);
+        parser.SetBuffer(c.Text.c_str());
+        do parser.Next();
+        while (parser.Token().Kind() != pkEndOfText);
+        EXPECT_EQ(parser.CommentNesting(), c.After) << c.Text << " from " << int(c.Start);
+    }
+    // An include is read once per nesting it is read in, however often it is included: a
+    // file that includes itself ten times would otherwise be read 10^8 times.
+    reads.clear();
+    std::string many;
+    for (int i = 0; i < 10; ++i) many += "{$I many.inc}";
+    auto manyReader = [&](const std::string& name) -> std::optional<std::string> {
+        ++reads[name];
+        return many;
+    };
+    TFHPasParser parser;
+    parser.SetIncludeReader(manyReader);
+    parser.SetCommentNesting(cnNested);
+    parser.SetBuffer(many.c_str());
+    do parser.Next();
+    while (parser.Token().Kind() != pkEndOfText);
+    EXPECT_EQ(parser.CommentNesting(), cnUnknown);  // it includes itself: no mode for sure
+    EXPECT_LE(reads["many.inc"], 3);
+    // Without a reader no include can be read.
+    EXPECT_EQ(Pieces("{$I m.inc}{ a { b } }", cnNested),
+              (Strings{"pkDirective {$I m.inc}", "pkBraceComment { a { b } ?", "pkUnknown }"}));
+}
+
+TEST(PasParserNesting, IncludedFilesAreFoundAsTheCompilerFindsThem) {
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "fh_includes";
+    std::filesystem::create_directories(dir / "sub");
+    std::ofstream(dir / "defs.inc") << "defs";
+    std::ofstream(dir / "sub" / "x.pp") << "x";
+    std::ofstream(dir / "y") << "y";
+    auto reader = IncludeFilesBeside((dir / "U.pas").string());
+    EXPECT_EQ(reader("defs.inc"), "defs");
+    EXPECT_EQ(reader("DEFS"), "defs");  // in lower case, with the extension added
+    EXPECT_EQ(reader("sub\\x"), "x");
+    EXPECT_EQ(reader("y"), "y");
+    EXPECT_EQ(reader((dir / "y").string()), "y");
+    EXPECT_EQ(reader("missing.inc"), std::nullopt);
+    EXPECT_EQ(reader("sub"), std::nullopt);  // a folder
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PasParserNesting, ModeNames) {
+    for (const char* mode : {"fpc", "OBJFPC", "Default"}) {
+        TCommentNesting n = cnUnknown;
+        EXPECT_TRUE(ModeCommentNesting(mode, n)) << mode;
+        EXPECT_EQ(n, cnNested) << mode;
+    }
+    for (const char* mode : {"delphi", "DelphiUnicode", "tp", "macpas", "iso", "extendedpascal"}) {
+        TCommentNesting n = cnUnknown;
+        EXPECT_TRUE(ModeCommentNesting(mode, n)) << mode;
+        EXPECT_EQ(n, cnFlat) << mode;
+    }
+    for (const char* mode : {"", "obj", "objfpcx", "gpc"}) {
+        TCommentNesting n = cnUnknown;
+        EXPECT_FALSE(ModeCommentNesting(mode, n)) << mode;
+        EXPECT_EQ(n, cnUnknown) << mode;
     }
 }
 

@@ -1,5 +1,6 @@
 // The tokenizer over real Object Pascal: the Free Pascal sources (Debian package
-// fpc-source). Every file must be tiled by its tokens and carry true line numbers.
+// fpc-source). Every file must be tiled by its tokens and carry true line numbers, its
+// comments read flat or nested.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,9 +41,10 @@ std::vector<fs::path> PascalFiles() {
 }
 
 // Empty when the tokens tile the text and carry the right line numbers; else what broke.
-std::string CheckTiling(const char* text) {
+std::string CheckTiling(const char* text, TCommentNesting nesting) {
     const auto length = static_cast<std::int32_t>(std::strlen(text));
     TFHPasParser parser;
+    parser.SetCommentNesting(nesting);
     parser.SetBuffer(text);
     std::int32_t expectedStart = 0, lines = 0, lineStart = 0;
     for (std::int32_t count = 0; count <= length; ++count) {
@@ -83,8 +85,9 @@ TEST(PasParserRealSources, TokensTileEveryFile) {
         std::ifstream in(file, std::ios::binary);
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         bytes += text.size();
-        const std::string failure = CheckTiling(text.c_str());
-        EXPECT_EQ(failure, "") << file;
+        // Read flat, and nested as Free Pascal's own modes read them.
+        for (TCommentNesting nesting : {cnUnknown, cnNested})
+            EXPECT_EQ(CheckTiling(text.c_str(), nesting), "") << file << " nesting " << int(nesting);
     }
     RecordProperty("files", static_cast<int>(files.size()));
     RecordProperty("bytes", static_cast<int>(bytes));

@@ -134,11 +134,11 @@ TEST_F(EditorText, FindImplementationOffsetWithoutEditor) {
     EXPECT_EQ(a.second, "FHOTALib");
 }
 
-// The whole text goes to the clipboard even while the user has a column block; the
-// user's block and cursor are back afterwards, and the editor given is repainted.
+// The whole text of the editor given (not the current one) goes to the clipboard even
+// while the user has a column block; the user's block and cursor stay as they were.
 TEST_F(EditorText, CopyBufferToClipboardWithAColumnBlock) {
     auto unit = Open(DataFile("Plain.pas"));
-    auto other = Open(DataFile("NoImpl.pas"));  // now the current module
+    Open(DataFile("NoImpl.pas"));  // now the current module
     rtl::IPtr<ota::IOTASourceEditor> editor = SourceOf(unit);
     rtl::IPtr<ota::IOTAEditView> view = editor->GetEditView(0);
     view->SetCursorPos({3, 4});
@@ -150,8 +150,6 @@ TEST_F(EditorText, CopyBufferToClipboardWithAColumnBlock) {
     view->SetCursorPos({2, 5});
     std::string columnText = block->GetText();
     ASSERT_EQ(columnText, "ter\r\n\r\nnst\r\nCap\r\n");
-    int paintsBefore = Headless(view)->PaintCount();
-    int otherPaintsBefore = Headless(SourceOf(other)->GetEditView(0))->PaintCount();
     vcl::Clipboard().SetAsText("before");
 
     fh::CopyBufferToClipboard(editor);
@@ -163,8 +161,6 @@ TEST_F(EditorText, CopyBufferToClipboardWithAColumnBlock) {
     EXPECT_EQ(editor->GetBlockAfter(), (ota::TOTACharPos{5, 7}));
     EXPECT_EQ(block->GetText(), columnText);
     EXPECT_EQ(view->GetCursorPos(), (ota::TOTAEditPos{2, 5}));
-    EXPECT_GT(Headless(view)->PaintCount(), paintsBefore);
-    EXPECT_EQ(Headless(SourceOf(other)->GetEditView(0))->PaintCount(), otherPaintsBefore);
 }
 
 TEST_F(EditorText, CopyBufferToClipboardWithoutViewsDoesNothing) {

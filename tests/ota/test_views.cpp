@@ -67,6 +67,15 @@ TEST_F(Views, CursorOffset) {
     EXPECT_EQ(fh::GetCursorOffset(view), fh::GetCursorOffset());
 }
 
+// The largest char index goes to the largest column, not round to column 1.
+TEST_F(Views, GotoCharPosAndCursorOffsetOnALongLine) {
+    auto unit = Open(WriteFile("Long.pas", "ab\r\n" + std::string(40000, 'x')));
+    rtl::IPtr<ota::IOTAEditView> view = unit->SourceEditor()->GetEditView(0);
+    fh::GotoCharPos({32767, 2}, view, false);
+    EXPECT_EQ(view->GetCursorPos(), (ota::TOTAEditPos{32767, 2}));
+    EXPECT_EQ(fh::GetCursorOffset(view), 4 + 32766);
+}
+
 TEST_F(Views, CursorOffsetWithoutAView) {
     EXPECT_EQ(MessageOf([] { fh::GetCursorOffset(); }), "without valid editview, can not get current CharPos");
 }

@@ -94,10 +94,14 @@ TEST(MutexTest, OnlyTheOwningThreadReleases) {
     CloseHandle(free);
 }
 
-TEST(CommandLineTest, SplitsAsTheStartedProgramsRuntimeDoes) {
+// What ParamStr(1) onwards of a Free Pascal program on Windows hold for each command
+// line (the reading of its runtime's start-up code, rtl/win/syswin.inc); the C runtime's
+// rules would give other arguments wherever a case has a backslash before a quote, a
+// doubled quote or a control character.
+TEST(CommandLineTest, SplitsAsAnObjectPascalProgramReadsItsCommandLine) {
     using Args = std::vector<std::string>;
     struct Case {
-        const char* line;
+        std::string line;
         Args args;
     };
     const Case cases[] = {
@@ -107,18 +111,80 @@ TEST(CommandLineTest, SplitsAsTheStartedProgramsRuntimeDoes) {
         {"  lead  trail  ", {"lead", "trail"}},
         {R"("abc" d e)", {"abc", "d", "e"}},
         {R"("C:\Program Files\x.exe" -v)", {R"(C:\Program Files\x.exe)", "-v"}},
+        // Backslashes are plain characters, before a quote too.
         {R"(a\\b d"e f"g h)", {R"(a\\b)", "de fg", "h"}},
-        {R"(a\\\"b c d)", {R"(a\"b)", "c", "d"}},
-        {R"(a\\\\"b c" d e)", {R"(a\\b c)", "d", "e"}},
-        {R"(a"b"" c d)", {R"(ab" c d)"}},
-        {R"("say ""hi""" now)", {R"(say "hi")", "now"}},
+        {R"(a\"b c" d)", {R"(a\b c)", "d"}},
+        {R"("C:\dir\" next)", {R"(C:\dir\)", "next"}},
+        {R"(C:\dir\ trailing\)", {R"(C:\dir\)", R"(trailing\)"}},
+        // Quotes start and end anywhere; a doubled quote is dropped and the quoting stays.
+        {R"("a"b"c d")", {"abc d"}},
+        {R"(a""b)", {"ab"}},
+        {R"(a"b"" c d)", {"ab c d"}},
+        {R"("say ""hi""" now)", {"say hi", "now"}},
+        {R"("""a b""")", {"a b"}},
         {R"(x "" y)", {"x", "", "y"}},
         {R"("")", {""}},
+        {R"("""")", {""}},
+        {R"(x ")", {"x", ""}},
         {R"("unterminated quote)", {"unterminated quote"}},
-        {R"(trailing\)", {R"(trailing\)"}},
-        {R"(\"quoted\")", {R"("quoted")"}},
+        {R"('single' quotes)", {"'single'", "quotes"}},
+        // Every character from #1 to #32 separates, unless quoted; bytes above #127 are text.
+        {"one\x01two\x1fthree", {"one", "two", "three"}},
+        {"\"one\x01two\ttab\"", {"one\x01two\ttab"}},
+        {"a\r\nb", {"a", "b"}},
+        {"\xe4\xf6 \xc3\xa9", {"\xe4\xf6", "\xc3\xa9"}},
+        // The command line ends at a NUL byte.
+        {std::string("x\0y", 3), {"x"}},
     };
     for (const Case& c : cases) EXPECT_EQ(SplitCommandLine(c.line), c.args) << c.line;
+}
+
+// Images built here by the C compiler (and by Free Pascal where it is installed): only
+// the ones the system cannot start as a program count as libraries.
+TEST(ShellTest, LibraryImagesAreToldFromPrograms) {
+    namespace fs = std::filesystem;
+    if (std::system("command -v cc >/dev/null 2>&1") != 0) GTEST_SKIP() << "no C compiler";
+    fs::path dir = fs::temp_directory_path() / ("fh-images-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "main.c") << "int main(void) { return 0; }\n";
+    std::ofstream(dir / "lib.c") << "int f(int x) { return x + 1; }\n";
+    std::ofstream(dir / "script") << "#!/bin/sh\nexit 0\n";
+    std::ofstream(dir / "text") << "not a program\n";
+    std::ofstream(dir / "short") << "\x7f" "ELF";
+    struct Case {
+        const char* File;
+        const char* Build;  // in the folder; empty: written above
+        bool Library;
+    } cases[] = {
+        {"pie", "cc -o pie main.c", false},
+        {"nopie", "cc -no-pie -o nopie main.c", false},
+        {"static", "cc -static -o static main.c", false},
+        {"staticpie", "cc -static-pie -o staticpie main.c", false},
+        {"lib.so", "cc -shared -fPIC -o lib.so lib.c", true},
+        {"lib.o", "cc -c -o lib.o lib.c", true},
+        {"script", "", false},
+        {"text", "", false},
+        {"short", "", false},
+        {"missing", "", false},
+    };
+    for (const Case& c : cases) {
+        if (*c.Build && std::system(("cd '" + dir.string() + "' && " + c.Build + " 2>/dev/null").c_str()) != 0) {
+            ADD_FAILURE() << "cannot build " << c.File << ": " << c.Build;
+            continue;
+        }
+        EXPECT_EQ(IsLibraryImage((dir / c.File).string()), c.Library) << c.File;
+    }
+    // The shell refuses to start a library as the system does, and starts a program.
+    fs::permissions(dir / "lib.so", fs::perms::owner_all);
+    EXPECT_EQ(ShellExecute("open", (dir / "lib.so").string(), "", "", SW_SHOWNORMAL), static_cast<int>(ERROR_BAD_FORMAT));
+    EXPECT_GT(ShellExecute("open", (dir / "pie").string(), "", "", SW_SHOWNORMAL), 32);
+    if (std::system("command -v fpc >/dev/null 2>&1") == 0) {
+        std::ofstream(dir / "Lib.dpr") << "library Lib;\n\nfunction Add(A, B: Integer): Integer; cdecl;\nbegin\n"
+                                          "  Result := A + B;\nend;\n\nexports Add;\n\nbegin\nend.\n";
+        ASSERT_EQ(std::system(("cd '" + dir.string() + "' && fpc -Mdelphi -oLib.exe Lib.dpr >fpc.log 2>&1").c_str()), 0);
+        EXPECT_TRUE(IsLibraryImage((dir / "Lib.exe").string()));
+    }
+    fs::remove_all(dir);
 }
 
 TEST(ShellTest, InstalledHandlerSeesTheRequestAndCanBeRemoved) {

@@ -136,6 +136,36 @@ TEST(FloatToStr, SpecialValuesAndGeneralForm) {
     EXPECT_EQ(rtl::FloatToStrF(99.95, rtl::ffFixed, 18, 1), "100.0");
 }
 
+// The form files' text of a float: the fewest digits that read back as the same double,
+// in FloatToStr's layout (point, "E" without "+", fixed notation up to 15 integer digits).
+TEST(FloatToShortestStr, FewestDigitsThatReadBackInTheClassLibrarysLayout) {
+    struct Case {
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {0.1, "0.1"},
+        {2.0 / 3, "0.6666666666666666"},
+        {0.30000000000000004, "0.30000000000000004"},
+        {-123.456, "-123.456"},
+        {1e100, "1E100"},
+        {1e-5, "1E-5"},
+        {0.0001, "0.0001"},
+        {123456789012345.0, "123456789012345"},
+        {1234567890123456.0, "1.234567890123456E15"},
+        {5e-324, "5E-324"},
+        {1.7976931348623157e308, "1.7976931348623157E308"},
+        {100, "100"},
+        {0.0, "0"},
+        {-0.0, "0"},
+        {std::numeric_limits<double>::infinity(), "INF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(rtl::FloatToShortestStr(c.Value), c.Text);
+        if (std::isfinite(c.Value)) EXPECT_EQ(rtl::StrToFloat(c.Text), c.Value);
+    }
+}
+
 TEST(StrToFloat, ParsesPlainDecimalsOnly) {
     struct Case {
         const char* text;

@@ -340,6 +340,63 @@ TEST(TextForms, TheWriterSplitsLongStringsAsTheIdeDoes) {
     EXPECT_EQ(ParseTextForm(text, "x").Properties[0].Val().Text, s);
 }
 
+// Values at the edges of what a text form holds: read without overflow, written back as
+// they were spelled, and written from the value alone to text that reads back the same.
+TEST(TextForms, ValuesAtTheEdgesReadExactly) {
+    struct Case {
+        const char* Spelling;
+        TDfmValue::TKind Kind;
+        int64_t Integer;
+        const char* Text;
+    } cases[] = {
+        {"-$8000000000000000", TDfmValue::vkInteger, INT64_MIN, ""},
+        {"$8000000000000000", TDfmValue::vkInteger, INT64_MIN, ""},  // hex gives the bits
+        {"-9223372036854775808", TDfmValue::vkInteger, INT64_MIN, ""},
+        {"$7FFFFFFFFFFFFFFF", TDfmValue::vkInteger, INT64_MAX, ""},
+        {"-$FFFFFFFFFFFFFFFF", TDfmValue::vkInteger, 1, ""},
+        {"-$1", TDfmValue::vkInteger, -1, ""},
+        {"'x'#$41'y'", TDfmValue::vkString, 0, "xAy"},
+        {"#0000000065", TDfmValue::vkString, 0, "A"},
+        {"#$FFFF", TDfmValue::vkWideString, 0, "\xEF\xBF\xBF"},
+        {"#65535#$0041", TDfmValue::vkWideString, 0, "\xEF\xBF\xBF" "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Spelling);
+        const std::string text = std::string("object A: TA\r\n  P = ") + c.Spelling + "\r\nend\r\n";
+        TDfmObject design = ParseTextForm(text, "edge.dfm");
+        const TDfmValue& v = design.Properties.at(0).Val();
+        ASSERT_EQ(v.Kind, c.Kind);
+        if (c.Kind == TDfmValue::vkInteger)
+            EXPECT_EQ(v.Integer, c.Integer);
+        else
+            EXPECT_EQ(v.Text, c.Text);
+        EXPECT_EQ(WriteTextForm(design), text);
+        design.Properties[0].Value.Spelling.clear();
+        const TDfmValue again = ParseTextForm(WriteTextForm(design), "edge.dfm").Properties.at(0).Val();
+        EXPECT_EQ(again.Kind, c.Kind);
+        EXPECT_EQ(again.Integer, v.Integer);
+        EXPECT_EQ(again.Text, v.Text);
+    }
+}
+
+// A float the text form gets from a value (a changed property, a captured design) is the
+// shortest text that reads back as the same double: 15 digits are not always enough. A
+// whole number is written as one ("100"), as the class library writes it, and read
+// into a float property as such.
+TEST(TextForms, FloatsWrittenFromAValueReadBackTheSame) {
+    for (double d : {0.1, 2.0 / 3, 1e100, 1e-5, 0.0001, 123456789012345.0, 1234567890123456.0, 5e-324,
+                     1.7976931348623157e308, -1.5, 0.30000000000000004, 1.0 / 3 * 1e20}) {
+        SCOPED_TRACE(d);
+        TDfmObject design;
+        design.Name = "A";
+        design.ClassName = "TA";
+        design.Properties.push_back({"Ratio", TDfmValue::FloatValue(d), 0});
+        const TDfmValue back = ParseTextForm(WriteTextForm(design), "f.dfm").Properties.at(0).Val();
+        ASSERT_TRUE(back.Kind == TDfmValue::vkFloat || back.Kind == TDfmValue::vkInteger);
+        EXPECT_EQ(back.Kind == TDfmValue::vkFloat ? back.Float : static_cast<double>(back.Integer), d);
+    }
+}
+
 struct MalformedCase {
     const char* Name;
     const char* Text;
@@ -375,6 +432,17 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"TrailingText", "object F: TFormStripe\nend\nend\n", 3, "End of file expected"},
         MalformedCase{"UnterminatedString", "object F: TFormStripe\n  Caption = 'abc\nend\n", 2, "Unterminated string"},
         MalformedCase{"BadCharCode", "object F: TFormStripe\n  Caption = #70000\nend\n", 2, "Invalid string constant"},
+        // Codes beyond one UTF-16 unit, however many digits they take, are refused too.
+        MalformedCase{"EightHexDigitCharCode", "object F: TFormStripe\n  Caption = 'x'#$FFFFFF41'y'\nend\n", 2,
+                      "Invalid string constant"},
+        MalformedCase{"HexCharCodeBeyondAUnit", "object F: TFormStripe\n  Caption = #$10000\nend\n", 2,
+                      "Invalid string constant"},
+        MalformedCase{"CharCodeBeyond32Bits", "object F: TFormStripe\n  Caption = #4294967361\nend\n", 2,
+                      "Invalid string constant"},
+        MalformedCase{"HexIntegerOverflow", "object F: TFormStripe\n  Tag = -$10000000000000000\nend\n", 2,
+                      "Integer out of range"},
+        MalformedCase{"NegativeIntegerOverflow", "object F: TFormStripe\n  Tag = -9223372036854775809\nend\n", 2,
+                      "Integer out of range"},
         MalformedCase{"DanglingPlus", "object F: TFormStripe\n  Caption = 'a' +\nend\n", 3, "String expected"},
         MalformedCase{"OddBinary", "object F: TFormStripe\n  Data = {ABC}\nend\n", 2, "Invalid binary value"},
         MalformedCase{"IntegerOverflow", "object F: TFormStripe\n  Tag = 99999999999999999999\nend\n", 2,

@@ -227,6 +227,13 @@ TEST(DynamicClass, PropertiesLiveInTheInstance) {
     EXPECT_EQ(GetOrdProp(a, "ColCount"), 9);
     EXPECT_EQ(GetOrdProp(b, "ColCount"), 5);  // each instance its own values
     EXPECT_DOUBLE_EQ(GetFloatProp(a, "DefaultRowHeight"), 17.5);
+    // A float's text reads back as the same value, all its digits kept.
+    SetFloatProp(a, "DefaultRowHeight", 2.0 / 3);
+    const TPropInfo& height = FindPropInfo(a, "DefaultRowHeight");
+    EXPECT_EQ(GetPropText(a, height), "0.6666666666666666");
+    SetPropText(b, height, GetPropText(a, height));
+    EXPECT_EQ(GetFloatProp(b, "DefaultRowHeight"), 2.0 / 3);
+    SetFloatProp(a, "DefaultRowHeight", 17.5);
     EXPECT_EQ(GetStrProp(a, "Hint2"), "grid");
     EXPECT_EQ(GetOrdProp(a, "Kind"), 0);
     EXPECT_EQ(control->Left(), 40);
