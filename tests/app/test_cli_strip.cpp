@@ -118,6 +118,20 @@ TEST_F(CliStrip, AUnitThatCannotBeReadIsNamedAndFailsTheRun) {
         << r.Err;
 }
 
+TEST_F(CliStrip, AUnitThatCannotBeSavedIsNamedAndFailsTheRun) {
+    Write("A.pas", "unit A; { a }\ninterface\nimplementation\nend.\n");
+    const std::string locked = "unit B; { b }\ninterface\nimplementation\nend.\n";
+    fs::permissions(Write("B.pas", locked), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    Write("P.dpr", "program P;\nuses A in 'A.pas', B in 'B.pas';\nbegin\nend.\n");
+    Result r = Strip({"--write", "P.dpr"});
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("B.pas"), std::string::npos) << r.Err;
+    EXPECT_EQ(r.Out.find("saved B.pas"), std::string::npos) << r.Out;
+    EXPECT_EQ(Read("B.pas"), locked);
+    EXPECT_EQ(Read("A.pas"), "unit A; \ninterface\nimplementation\nend.\n");  // the rest is saved
+    EXPECT_NE(r.Err.find("fernhold strip: 3 files: 1 changed, 1 unchanged, 1 failed\n"), std::string::npos) << r.Err;
+}
+
 TEST_F(CliStrip, TheExampleGroupKeepsItsFormMarkers) {
     for (const auto& e : fs::recursive_directory_iterator(std::string(FH_SOURCE_DIR) + "/examples")) {
         const fs::path to = dir_ / fs::relative(e.path(), std::string(FH_SOURCE_DIR) + "/examples");
