@@ -1,7 +1,7 @@
 // The library's project file: binds the add-in's units into libfernhold.so and exports
 // the IDE's wizard entry.
+#include "addin/FHLibraryUnits.h"
 #include "framework/FHExperts.h"
-#include "framework/FHLibraryUnits.h"
 
 extern "C" bool INITWIZARD0001(ota::IBorlandIDEServices* services, ota::TWizardRegisterProc,
                                ota::TWizardTerminateProc* terminate) {

@@ -3,8 +3,8 @@
 // the probe unit's start-up fail after it registered its first expert.
 #include <array>
 
+#include "addin/FHLibraryUnits.h"
 #include "framework/FHExperts.h"
-#include "framework/FHLibraryUnits.h"
 #include "tests/testkit/ProbeExperts.h"
 
 namespace {
