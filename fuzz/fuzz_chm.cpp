@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/ChmReader.h"
+#include "headless/help/ChmReader.h"
 
 namespace {
 

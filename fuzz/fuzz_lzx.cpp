@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless/ChmReader.h"
+#include "headless/help/ChmReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 5 || size > (1u << 20)) return 0;

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "headless/ChmReader.h"
+#include "headless/help/ChmReader.h"
 
 using headless::EChmError;
 using headless::TChmFile;

@@ -9,7 +9,7 @@
 
 #include "framework/HtmlHlp.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/HelpViewer.h"
+#include "headless/help/HelpViewer.h"
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"

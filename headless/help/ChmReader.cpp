@@ -1,4 +1,4 @@
-#include "headless/ChmReader.h"
+#include "headless/help/ChmReader.h"
 
 #include <algorithm>
 #include <array>

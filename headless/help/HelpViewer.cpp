@@ -1,11 +1,11 @@
-#include "headless/HelpViewer.h"
+#include "headless/help/HelpViewer.h"
 
 #include <unistd.h>
 
 #include <climits>
 #include <filesystem>
 
-#include "headless/ChmReader.h"
+#include "headless/help/ChmReader.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "headless/HelpViewer.h"
+#include "headless/help/HelpViewer.h"
 
 namespace {
 
