@@ -6,10 +6,10 @@
 #include "app/Cli.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
 #include "headless/ProjectFiles.h"
 #include "headless/Projects.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "platform/Registry.h"
 
 namespace app {

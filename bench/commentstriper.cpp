@@ -11,8 +11,8 @@
 
 #include "experts/source/FHCommentStriper.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "ide/FHPasParser.h"
 #include "ide/IDEServices.h"
 #include "platform/Registry.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "ide/FHOTALib.h"
 #include "platform/Registry.h"
 

@@ -16,7 +16,7 @@
 #include "framework/FHExpert.h"
 #include "framework/controls/FHControls.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
+#include "headless/modules/Modules.h"
 #include "ide/IDEServices.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

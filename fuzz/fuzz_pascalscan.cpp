@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/ClassNavigation.h"
 #include "headless/PascalScanner.h"
 #include "headless/ProjectFiles.h"
+#include "headless/modules/ClassNavigation.h"
 
 namespace {
 

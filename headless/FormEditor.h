@@ -38,8 +38,8 @@
 #include <vector>
 
 #include "headless/Catalogue.h"
-#include "headless/Modules.h"
 #include "headless/NotifierList.h"
+#include "headless/modules/Modules.h"
 #include "ide/host/ToolsAPI.h"
 #include "platform/Streaming.h"
 

@@ -6,9 +6,9 @@
 #include <climits>
 #include <filesystem>
 
-#include "headless/Modules.h"
 #include "headless/Packages.h"
 #include "headless/help/HelpViewer.h"
+#include "headless/modules/Modules.h"
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"

@@ -62,7 +62,7 @@ public:
     vcl::TImageList& ImageList() const { return *imageList_; }
     vcl::TToolBar* ToolBar(const std::string& name) const;  // nullptr when there is none
     TIDEServices& Services() const { return *services_; }
-    // Modules, editors, views, projects, breakpoints (headless/Modules.h).
+    // Modules, editors, views, projects, breakpoints (headless/modules/Modules.h).
     TModuleServices& Modules() const { return *modules_; }
 
     // Loads an add-in library and calls its wizard entry; raises when it cannot be loaded

@@ -6,7 +6,7 @@
 #include "headless/HeadlessIDE.h"
 #include "headless/PascalScanner.h"
 #include "headless/Process.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/SourceEditor.h"
 #include "platform/Windows.h"
 
 namespace headless {

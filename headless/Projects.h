@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/Modules.h"
 #include "headless/ProjectFiles.h"
+#include "headless/modules/Modules.h"
 
 namespace headless {
 

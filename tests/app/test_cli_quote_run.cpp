@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/Modules.h"
+#include "headless/modules/Modules.h"
 #include "tests/app/CliFixture.h"
 #include "headless/SqliteRegistryStore.h"
 #include "platform/Registry.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "../headless/EditorsFixture.h"
-#include "headless/EditView.h"
 #include "headless/FormEditor.h"
 #include "headless/Projects.h"
+#include "headless/modules/EditView.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/BinaryForms.h"
 #include "platform/Dialogs.h"

@@ -19,7 +19,7 @@
 #include "framework/controls/REEdit.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
+#include "headless/modules/Modules.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"

@@ -1,7 +1,7 @@
 // The prefix expert's automatic prefixing: the form notifiers it attaches to the forms
 // of the example notepad, driven through the headless designer.
 #include "PrefixFixture.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/SourceEditor.h"
 
 namespace prefixtest {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "experts/source/FHQuotedStr.h"
-#include "headless/EditView.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/EditView.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
 #include "platform/Registry.h"

@@ -11,8 +11,8 @@
 
 #include "experts/source/FHRunNoDebug.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
 #include "headless/Projects.h"
+#include "headless/modules/Modules.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
 #include "platform/Registry.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "platform/Registry.h"
 
 namespace fs = std::filesystem;

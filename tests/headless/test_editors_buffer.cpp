@@ -1,7 +1,7 @@
 // The source buffer: the undoable writer, undo and redo, and the conversions between
 // offsets and line positions for CR LF and LF files.
 #include "EditorsFixture.h"
-#include "headless/EditView.h"
+#include "headless/modules/EditView.h"
 
 using ota::TOTACharPos;
 

@@ -1,7 +1,7 @@
 // Views of a source buffer: the block, the cursor-position object, bookmarks, edit
 // windows, the editor commands and the notifications about views.
 #include "EditorsFixture.h"
-#include "headless/EditView.h"
+#include "headless/modules/EditView.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/Clipbrd.h"
 #include "platform/Forms.h"

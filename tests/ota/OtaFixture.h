@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "headless/EditView.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Modules.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/EditView.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "ide/IDEServices.h"
 #include "platform/Registry.h"
 

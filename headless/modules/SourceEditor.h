@@ -1,4 +1,4 @@
-// The source editor of one file: its buffer (headless/EditBuffer.h), readers, the
+// The source editor of one file: its buffer (headless/modules/EditBuffer.h), readers, the
 // undoable writer (one writer, one undo step), the block shared by its views, and the
 // views themselves in the order of their edit windows.
 #pragma once
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/EditBuffer.h"
 #include "headless/NotifierList.h"
+#include "headless/modules/EditBuffer.h"
 #include "ide/host/ToolsAPI.h"
 
 namespace headless {

@@ -1,10 +1,10 @@
-#include "headless/EditView.h"
+#include "headless/modules/EditView.h"
 
 #include <algorithm>
 
-#include "headless/ClassNavigation.h"
-#include "headless/Modules.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/ClassNavigation.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
 #include "platform/Clipbrd.h"
 #include "platform/ComCtrls.h"
 #include "platform/Forms.h"

@@ -1,15 +1,15 @@
-#include "headless/Modules.h"
+#include "headless/modules/Modules.h"
 
 #include <algorithm>
 
 #include "headless/Debugger.h"
-#include "headless/EditView.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/PascalScanner.h"
 #include "headless/ProjectFiles.h"
 #include "headless/Projects.h"
-#include "headless/SourceEditor.h"
+#include "headless/modules/EditView.h"
+#include "headless/modules/SourceEditor.h"
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/EditBuffer.h"
+#include "headless/modules/EditBuffer.h"
 #include "ide/host/ToolsAPI.h"
 #include "platform/Controls.h"
 

@@ -1,10 +1,10 @@
-#include "headless/SourceEditor.h"
+#include "headless/modules/SourceEditor.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "headless/EditView.h"
-#include "headless/Modules.h"
+#include "headless/modules/EditView.h"
+#include "headless/modules/Modules.h"
 #include "platform/Classes.h"
 
 namespace headless {

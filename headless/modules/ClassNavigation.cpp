@@ -1,4 +1,4 @@
-#include "headless/ClassNavigation.h"
+#include "headless/modules/ClassNavigation.h"
 
 #include <string>
 #include <vector>

@@ -1,5 +1,5 @@
 // The edit buffer: a gap buffer with undo steps and a lazily rebuilt line index.
-#include "headless/EditBuffer.h"
+#include "headless/modules/EditBuffer.h"
 
 #include <algorithm>
 #include <cstring>
