@@ -6,10 +6,10 @@
 #include "app/Cli.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/ProjectFiles.h"
-#include "headless/Projects.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
+#include "headless/projects/ProjectFiles.h"
+#include "headless/projects/Projects.h"
 #include "platform/Registry.h"
 
 namespace app {

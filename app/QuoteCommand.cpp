@@ -6,10 +6,10 @@
 #include "app/Cli.h"
 #include "experts/source/FHQuotedStr.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Projects.h"
 #include "headless/modules/EditView.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
+#include "headless/projects/Projects.h"
 #include "platform/ActnList.h"
 #include "platform/Registry.h"
 

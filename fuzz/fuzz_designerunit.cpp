@@ -20,9 +20,9 @@
 #include "FuzzFiles.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/PascalScanner.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
+#include "headless/projects/PascalScanner.h"
 #include "platform/Registry.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "FuzzFiles.h"
-#include "headless/ProjectFiles.h"
-#include "headless/Projects.h"
+#include "headless/projects/ProjectFiles.h"
+#include "headless/projects/Projects.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/PascalScanner.h"
-#include "headless/ProjectFiles.h"
 #include "headless/modules/ClassNavigation.h"
+#include "headless/projects/PascalScanner.h"
+#include "headless/projects/ProjectFiles.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "FuzzFiles.h"
-#include "headless/ProjectFiles.h"
+#include "headless/projects/ProjectFiles.h"
 #include "platform/SysUtils.h"
 
 namespace {

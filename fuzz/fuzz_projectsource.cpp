@@ -10,7 +10,7 @@
 #include <string>
 
 #include "FuzzFiles.h"
-#include "headless/ProjectFiles.h"
+#include "headless/projects/ProjectFiles.h"
 
 namespace {
 

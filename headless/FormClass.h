@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/PascalScanner.h"
+#include "headless/projects/PascalScanner.h"
 
 namespace headless {
 

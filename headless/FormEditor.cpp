@@ -6,10 +6,10 @@
 
 #include "headless/Catalogue.h"
 #include "headless/FormClass.h"
-#include "headless/PascalScanner.h"
-#include "headless/ProjectFiles.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
+#include "headless/projects/PascalScanner.h"
+#include "headless/projects/ProjectFiles.h"
 #include "platform/BinaryForms.h"
 #include "platform/ActnList.h"
 #include "platform/Controls.h"

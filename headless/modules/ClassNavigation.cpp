@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/PascalScanner.h"
+#include "headless/projects/PascalScanner.h"
 #include "platform/SysUtils.h"
 
 namespace headless {

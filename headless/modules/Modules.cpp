@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "headless/Debugger.h"
 #include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/PascalScanner.h"
-#include "headless/ProjectFiles.h"
-#include "headless/Projects.h"
 #include "headless/modules/EditView.h"
 #include "headless/modules/SourceEditor.h"
+#include "headless/projects/Debugger.h"
+#include "headless/projects/PascalScanner.h"
+#include "headless/projects/ProjectFiles.h"
+#include "headless/projects/Projects.h"
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

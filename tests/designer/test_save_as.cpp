@@ -7,8 +7,8 @@
 
 #include "../headless/EditorsFixture.h"
 #include "headless/FormEditor.h"
-#include "headless/Projects.h"
 #include "headless/modules/EditView.h"
+#include "headless/projects/Projects.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/BinaryForms.h"
 #include "platform/Dialogs.h"

@@ -11,8 +11,8 @@
 
 #include "experts/source/FHRunNoDebug.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/Projects.h"
 #include "headless/modules/Modules.h"
+#include "headless/projects/Projects.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
 #include "platform/Registry.h"

@@ -3,8 +3,8 @@
 #include <sys/stat.h>
 
 #include "EditorsFixture.h"
-#include "headless/Process.h"
-#include "headless/Projects.h"
+#include "headless/projects/Process.h"
+#include "headless/projects/Projects.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Opening project groups, projects and units from disk: what the IDE opens, in which
 // order it tells its notifiers, project options, and clear errors for malformed files.
 #include "EditorsFixture.h"
-#include "headless/ProjectFiles.h"
-#include "headless/Projects.h"
+#include "headless/projects/ProjectFiles.h"
+#include "headless/projects/Projects.h"
 #include "ide/host/NotifierObject.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Projects, form file names, IDE windows by name, packages, settings, registration and
 // the assertions of missing services.
+#include "headless/projects/Projects.h"
 #include "ide/FHOTALib.h"
 #include "ide/TOTA.h"
-#include "headless/Projects.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/Classes.h"
 #include "platform/Controls.h"

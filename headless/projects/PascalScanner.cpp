@@ -1,8 +1,8 @@
-#include "headless/PascalScanner.h"
+#include "headless/projects/PascalScanner.h"
 
 #include <cctype>
 
-#include "headless/ProjectFiles.h"
+#include "headless/projects/ProjectFiles.h"
 #include "platform/SysUtils.h"
 
 namespace headless {

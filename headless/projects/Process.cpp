@@ -1,4 +1,4 @@
-#include "headless/Process.h"
+#include "headless/projects/Process.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

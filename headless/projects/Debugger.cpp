@@ -1,4 +1,4 @@
-#include "headless/Debugger.h"
+#include "headless/projects/Debugger.h"
 
 #include "platform/SysUtils.h"
 

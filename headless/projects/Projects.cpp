@@ -1,12 +1,12 @@
-#include "headless/Projects.h"
+#include "headless/projects/Projects.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include "headless/HeadlessIDE.h"
-#include "headless/PascalScanner.h"
-#include "headless/Process.h"
 #include "headless/modules/SourceEditor.h"
+#include "headless/projects/PascalScanner.h"
+#include "headless/projects/Process.h"
 #include "platform/Windows.h"
 
 namespace headless {

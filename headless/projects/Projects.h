@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "headless/ProjectFiles.h"
 #include "headless/modules/Modules.h"
+#include "headless/projects/ProjectFiles.h"
 
 namespace headless {
 

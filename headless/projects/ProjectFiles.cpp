@@ -1,10 +1,10 @@
-#include "headless/ProjectFiles.h"
+#include "headless/projects/ProjectFiles.h"
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "headless/PascalScanner.h"
+#include "headless/projects/PascalScanner.h"
 
 namespace headless {
 
