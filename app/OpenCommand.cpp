@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/Cli.h"
-#include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/designer/FormEditor.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/ProjectFiles.h"

@@ -10,9 +10,9 @@
 
 #include "app/Cli.h"
 #include "experts/forms/FHPrefixFile.h"
-#include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/TerminalUI.h"
+#include "headless/designer/FormEditor.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/ProjectFiles.h"

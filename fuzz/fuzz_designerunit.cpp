@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "FuzzFiles.h"
-#include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/designer/FormEditor.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/PascalScanner.h"

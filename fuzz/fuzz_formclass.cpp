@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "headless/FormClass.h"
+#include "headless/designer/FormClass.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <climits>
 #include <filesystem>
 
-#include "headless/Packages.h"
+#include "headless/designer/Packages.h"
 #include "headless/help/HelpViewer.h"
 #include "headless/modules/Modules.h"
 #include "platform/ActnList.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "headless/FormEditor.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/designer/FormEditor.h"
 #include "headless/modules/EditView.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/Debugger.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "headless/Catalogue.h"
-#include "headless/Packages.h"
+#include "headless/designer/Catalogue.h"
+#include "headless/designer/Packages.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../headless/EditorsFixture.h"
-#include "headless/FormEditor.h"
+#include "headless/designer/FormEditor.h"
 
 namespace {
 

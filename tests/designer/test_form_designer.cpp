@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "../headless/EditorsFixture.h"
-#include "headless/FormEditor.h"
+#include "headless/designer/FormEditor.h"
 #include "platform/BinaryForms.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/StdCtrls.h"

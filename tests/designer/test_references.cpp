@@ -7,7 +7,7 @@
 
 #include "../headless/EditorsFixture.h"
 #include "ReferenceCases.h"
-#include "headless/FormEditor.h"
+#include "headless/designer/FormEditor.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../headless/EditorsFixture.h"
-#include "headless/FormEditor.h"
+#include "headless/designer/FormEditor.h"
 #include "headless/modules/EditView.h"
 #include "headless/projects/Projects.h"
 #include "ide/host/NotifierObject.h"

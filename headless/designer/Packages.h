@@ -15,8 +15,8 @@ struct TInstalledPackage {
 };
 
 // The packages of an installed IDE, in the IDE's order, with their components in
-// registration order: by default the component catalogue's (headless/Catalogue.h), whose
-// classes the IDE thereby loads when it starts.
+// registration order: by default the component catalogue's
+// (headless/designer/Catalogue.h), whose classes the IDE thereby loads when it starts.
 class TPackageServices : public rtl::TInterfacedObject, public virtual ota::IOTAPackageServices {
     FH_CLASSINFO(TPackageServices, rtl::TInterfacedObject)
 public:

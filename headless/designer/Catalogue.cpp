@@ -1,4 +1,4 @@
-#include "headless/Catalogue.h"
+#include "headless/designer/Catalogue.h"
 
 #include <algorithm>
 #include <cctype>
@@ -35,7 +35,7 @@ bool InstanceBase(const rtl::TClassInfo& c) {
 }
 
 const char* const StandardCatalogue =
-#include "headless/catalogue/Standard.cat"
+#include "headless/designer/Standard.cat"
     ;
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "headless/FormClass.h"
+#include "headless/designer/FormClass.h"
 
 #include <initializer_list>
 

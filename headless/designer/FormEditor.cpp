@@ -1,11 +1,11 @@
-#include "headless/FormEditor.h"
+#include "headless/designer/FormEditor.h"
 
 #include <algorithm>
 #include <functional>
 #include <optional>
 
-#include "headless/Catalogue.h"
-#include "headless/FormClass.h"
+#include "headless/designer/Catalogue.h"
+#include "headless/designer/FormClass.h"
 #include "headless/modules/Modules.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/PascalScanner.h"

@@ -1,6 +1,6 @@
-#include "headless/Packages.h"
+#include "headless/designer/Packages.h"
 
-#include "headless/Catalogue.h"
+#include "headless/designer/Catalogue.h"
 #include "platform/SysUtils.h"
 
 namespace headless {

@@ -5,7 +5,7 @@
 // names, properties a class does not publish) survive; the live components are built
 // from it for the add-in to see: the root is a form (its type name is the design's class,
 // "TMainForm"), every other object a component of the catalogue's class (classes neither
-// the catalogue nor the platform knows are made from the design, headless/Catalogue.h)
+// the catalogue nor the platform knows are made from the design, headless/designer/Catalogue.h)
 // owned by the root. Property values are applied where the live class has the property;
 // handlers are not bound (the designer has no code to run).
 //
@@ -17,7 +17,7 @@
 // The unit's source follows, each change one undo step of its buffer: the form class is
 // the class declaration in the unit's interface named like the root's type
 // ("TMainForm = class(TForm)"), its fields those it declares in any section
-// (headless/FormClass.h). A dropped component's field ("    Button1: TButton;",
+// (headless/designer/FormClass.h). A dropped component's field ("    Button1: TButton;",
 // indented as the class's fields are, or by 4 spaces) goes on a line of its own after
 // the last field of the first section, before the first routine, property, section
 // keyword or the class's end; a deleted one's field goes (its line when it is declared
@@ -37,8 +37,8 @@
 #include <utility>
 #include <vector>
 
-#include "headless/Catalogue.h"
 #include "headless/NotifierList.h"
+#include "headless/designer/Catalogue.h"
 #include "headless/modules/Modules.h"
 #include "ide/host/ToolsAPI.h"
 #include "platform/Streaming.h"

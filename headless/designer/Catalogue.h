@@ -1,5 +1,5 @@
 // The component catalogue: the IDE's standard component classes as data
-// (headless/catalogue/Standard.cat, layout described there), turned into run-time
+// (headless/designer/Standard.cat, layout described there), turned into run-time
 // classes when the IDE starts. A class the platform defines natively keeps its native
 // class; the others become dynamic classes (rtl::TDynamicClass) with their published
 // properties, registered by name so that form files can create them. A catalogue class
@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "headless/Packages.h"
+#include "headless/designer/Packages.h"
 #include "platform/Streaming.h"
 #include "platform/TypInfo.h"
 
