@@ -4,7 +4,7 @@
 
 #include "headless/Cp936.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/SqliteRegistryStore.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "ide/FHPasParser.h"
 #include "platform/ActnList.h"
 #include "platform/Forms.h"

@@ -8,7 +8,7 @@
 #include "app/Cli.h"
 #include "framework/FHSettings.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/RegFile.h"
+#include "headless/settings/RegFile.h"
 #include "platform/Menus.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "headless/HeadlessIDE.h"
-#include "headless/SqliteRegistryStore.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
 

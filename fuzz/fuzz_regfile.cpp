@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "headless/RegFile.h"
+#include "headless/settings/RegFile.h"
 #include "platform/Registry.h"
 #include "platform/SysUtils.h"
 

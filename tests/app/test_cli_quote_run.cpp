@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "headless/modules/Modules.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "tests/app/CliFixture.h"
-#include "headless/SqliteRegistryStore.h"
 #include "platform/Registry.h"
 #include "platform/Windows.h"
 

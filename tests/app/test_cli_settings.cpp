@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "headless/SqliteRegistryStore.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "tests/app/CliFixture.h"
 
 namespace {

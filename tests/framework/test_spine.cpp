@@ -9,7 +9,7 @@
 
 #include "framework/FHExperts.h"
 #include "headless/HeadlessIDE.h"
-#include "headless/SqliteRegistryStore.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Forms.h"

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "headless/RegFile.h"
-#include "headless/SqliteRegistryStore.h"
+#include "headless/settings/RegFile.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "platform/Registry.h"
 
 using headless::ExportRegFile;

@@ -14,7 +14,7 @@
 #include <memory>
 #include <thread>
 
-#include "headless/SqliteRegistryStore.h"
+#include "headless/settings/SqliteRegistryStore.h"
 #include "platform/Registry.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "SqliteRegistryStore.h"
+#include "headless/settings/SqliteRegistryStore.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

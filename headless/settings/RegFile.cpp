@@ -1,4 +1,4 @@
-#include "RegFile.h"
+#include "headless/settings/RegFile.h"
 
 #include <cstdio>
 #include <vector>
