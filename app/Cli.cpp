@@ -2,9 +2,9 @@
 
 #include <ostream>
 
-#include "headless/Cp936.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/settings/SqliteRegistryStore.h"
+#include "headless/ui/Cp936.h"
 #include "ide/FHPasParser.h"
 #include "platform/ActnList.h"
 #include "platform/Forms.h"

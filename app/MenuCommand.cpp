@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "app/Cli.h"
-#include "headless/ConsoleUI.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/ui/ConsoleUI.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Registry.h"

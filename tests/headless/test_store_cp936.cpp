@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "headless/Cp936.h"
+#include "headless/ui/Cp936.h"
 
 namespace {
 

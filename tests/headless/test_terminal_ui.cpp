@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "headless/TerminalUI.h"
+#include "headless/ui/TerminalUI.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 

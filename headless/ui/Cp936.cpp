@@ -1,4 +1,4 @@
-#include "Cp936.h"
+#include "headless/ui/Cp936.h"
 
 #include <iconv.h>
 #include <langinfo.h>

@@ -1,8 +1,8 @@
-#include "headless/ConsoleUI.h"
+#include "headless/ui/ConsoleUI.h"
 
 #include <iostream>
 
-#include "headless/Cp936.h"
+#include "headless/ui/Cp936.h"
 
 namespace headless {
 

@@ -1,11 +1,11 @@
-#include "headless/TerminalUI.h"
+#include "headless/ui/TerminalUI.h"
 
 #include <iostream>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "headless/Cp936.h"
+#include "headless/ui/Cp936.h"
 #include "platform/ComCtrls.h"
 #include "platform/ExtCtrls.h"
 #include "platform/Forms.h"
