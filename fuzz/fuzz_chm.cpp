@@ -1,6 +1,7 @@
 // Fuzz target for the help file reader (.chm): arbitrary bytes are read as a help file;
-// every entry of its directory is read (the compressed ones through the LZX
-// decompressor), the HTML topics are reduced to text, and context numbers are looked up.
+// every entry of its directory is read (through libmspack, which reads the container and
+// decompresses the LZX section from the bytes the reader serves it), the HTML topics are
+// reduced to text, and context numbers are looked up.
 // Rejecting the bytes with EChmError is a proper outcome; an entry that reads has the
 // length its directory gives, and a context topic is an entry of the file.
 #include <cstddef>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of fuzz/ with clang in build/fuzz and runs each for a short
 # while (FUZZ_RUNS inputs, at most FUZZ_SECONDS, default 30); any crash, leak or sanitizer
-# report fails the run. FUZZ_TARGETS="fuzz_chm fuzz_lzx" runs only those.
+# report fails the run. FUZZ_TARGETS="fuzz_chm fuzz_textform" runs only those.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}

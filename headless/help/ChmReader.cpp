@@ -1,9 +1,14 @@
 #include "headless/help/ChmReader.h"
 
+#include <mspack.h>
+
 #include <algorithm>
-#include <array>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <limits>
+#include <new>
 #include <sstream>
 
 namespace headless {
@@ -12,9 +17,8 @@ EChmError::~EChmError() = default;
 
 namespace {
 
-constexpr size_t kFrameSize = 32768;
-// Nothing the viewer opens is this large; a header that claims more is damaged.
-constexpr uint64_t kMaxSection = 256u << 20;
+// Nothing the viewer opens is this large; an entry that claims more is damaged.
+constexpr uint64_t kMaxEntry = 256u << 20;
 
 uint32_t Le32(std::string_view s, size_t at) {
     uint32_t v = 0;
@@ -22,357 +26,151 @@ uint32_t Le32(std::string_view s, size_t at) {
     return v;
 }
 
-uint64_t Le64(std::string_view s, size_t at) { return Le32(s, at) | (uint64_t{Le32(s, at + 4)} << 32); }
-
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
 
-// ---- LZX ------------------------------------------------------------------------------------
+// ---- libmspack's files: in memory -------------------------------------------------------------
 
-[[noreturn]] void LzxFail(const std::string& what) { throw EChmError("LZX: " + what); }
-
-// The compressed stream: 16-bit little-endian words, each read from its top bit down.
-// Bytes of uncompressed blocks are read from the same position.
-class TBitReader {
-public:
-    explicit TBitReader(std::string_view data) : data_(data) {}
-
-    uint32_t Read(int count) {
-        uint32_t v = 0;
-        for (int i = 0; i < count; ++i) v = (v << 1) | Bit();
-        return v;
-    }
-    // To the next 16-bit boundary (nothing when on one).
-    void Align16() { pos_ = (pos_ + 15) & ~size_t{15}; }
-    // An uncompressed block starts after 1 to 16 bits of padding.
-    void SkipToBlockBytes() { pos_ = (pos_ & ~size_t{15}) + 16; }
-    uint8_t Byte() {
-        size_t at = pos_ / 8;
-        if (at >= data_.size()) LzxFail("compressed data ends early");
-        pos_ += 8;
-        return static_cast<uint8_t>(data_[at]);
-    }
-    uint32_t Le32Bytes() {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v |= uint32_t{Byte()} << (8 * i);
-        return v;
-    }
-
-private:
-    uint32_t Bit() {
-        size_t word = pos_ / 16;
-        if (2 * word + 1 >= data_.size()) {
-            // The last word may be padded; reading well past it means the data is damaged.
-            if (pos_ >= 8 * data_.size() + 64) LzxFail("compressed data ends early");
-            ++pos_;
-            return 0;
-        }
-        uint32_t w = static_cast<uint8_t>(data_[2 * word]) | (uint32_t{static_cast<uint8_t>(data_[2 * word + 1])} << 8);
-        uint32_t bit = (w >> (15 - pos_ % 16)) & 1;
-        ++pos_;
-        return bit;
-    }
-
-    std::string_view data_;
-    size_t pos_ = 0;
+// libmspack reaches files only through its mspack_system, and passes the name it was
+// given on to its open(): here a name is the address of a TStream. The help file is read
+// from its bytes; an entry is written into a string, never past the length its directory
+// gives.
+struct TStream {
+    std::string* Bytes;
+    size_t Limit;
 };
 
-// A canonical Huffman code given by its code lengths (0: the symbol does not occur).
-class THuffman {
-public:
-    explicit THuffman(size_t symbols) : lengths(symbols, 0) {}
-
-    void Build() {
-        count_.fill(0);
-        for (uint8_t l : lengths) {
-            if (l > 16) LzxFail("code length out of range");
-            ++count_[l];
-        }
-        count_[0] = 0;
-        long left = 1;
-        for (int l = 1; l <= 16; ++l) {
-            left = left * 2 - count_[l];
-            if (left < 0) LzxFail("over-subscribed code");
-        }
-        int code = 0, index = 0;
-        for (int l = 1; l <= 16; ++l) {
-            first_[l] = code;
-            index_[l] = index;
-            index += count_[l];
-            code = (code + count_[l]) << 1;
-        }
-        sorted_.clear();
-        for (int l = 1; l <= 16; ++l)
-            for (size_t s = 0; s < lengths.size(); ++s)
-                if (lengths[s] == l) sorted_.push_back(static_cast<uint16_t>(s));
-    }
-
-    unsigned Decode(TBitReader& bits) const {
-        int code = 0;
-        for (int l = 1; l <= 16; ++l) {
-            code = (code << 1) | static_cast<int>(bits.Read(1));
-            int d = code - first_[l];
-            if (d >= 0 && d < count_[l]) return sorted_[index_[l] + d];
-        }
-        LzxFail("invalid code");
-    }
-
-    std::vector<uint8_t> lengths;
-
-private:
-    std::array<int, 17> count_{};
-    std::array<int, 17> first_{};
-    std::array<int, 17> index_{};
-    std::vector<uint16_t> sorted_;
+struct THandle {
+    TStream* Stream;
+    size_t Position;
 };
 
-// Reads lengths [first, last) of a tree through a pre-tree; each is coded as a change
-// of the length the symbol had in the previous block.
-void ReadLengths(TBitReader& bits, std::vector<uint8_t>& lengths, size_t first, size_t last) {
-    THuffman pre(20);
-    for (auto& l : pre.lengths) l = static_cast<uint8_t>(bits.Read(4));
-    pre.Build();
-    size_t x = first;
-    while (x < last) {
-        unsigned z = pre.Decode(bits);
-        if (z == 17 || z == 18) {
-            size_t run = z == 17 ? bits.Read(4) + 4 : bits.Read(5) + 20;
-            while (run-- && x < last) lengths[x++] = 0;
-        } else if (z == 19) {
-            size_t run = bits.Read(1) + 4;
-            unsigned d = pre.Decode(bits);
-            if (d > 16) LzxFail("invalid length code");
-            uint8_t l = static_cast<uint8_t>((lengths[x] + 17 - d) % 17);
-            while (run-- && x < last) lengths[x++] = l;
-        } else {
-            lengths[x] = static_cast<uint8_t>((lengths[x] + 17 - z) % 17);
-            ++x;
-        }
+THandle* HandleOf(mspack_file* file) { return reinterpret_cast<THandle*>(file); }
+
+mspack_file* StreamOpen(mspack_system*, const char* name, int mode) {
+    if (mode != MSPACK_SYS_OPEN_READ && mode != MSPACK_SYS_OPEN_WRITE) return nullptr;
+    auto* stream = reinterpret_cast<TStream*>(const_cast<char*>(name));
+    if (mode == MSPACK_SYS_OPEN_WRITE) stream->Bytes->clear();
+    return reinterpret_cast<mspack_file*>(new (std::nothrow) THandle{stream, 0});
+}
+
+void StreamClose(mspack_file* file) { delete HandleOf(file); }
+
+int StreamRead(mspack_file* file, void* buffer, int bytes) {
+    THandle* h = HandleOf(file);
+    const std::string& data = *h->Stream->Bytes;
+    if (bytes < 0) return -1;
+    size_t n = h->Position < data.size() ? std::min(data.size() - h->Position, static_cast<size_t>(bytes)) : 0;
+    std::memcpy(buffer, data.data() + h->Position, n);
+    h->Position += n;
+    return static_cast<int>(n);
+}
+
+int StreamWrite(mspack_file* file, void* buffer, int bytes) {
+    THandle* h = HandleOf(file);
+    std::string& data = *h->Stream->Bytes;
+    if (bytes < 0 || static_cast<size_t>(bytes) > h->Stream->Limit - data.size()) return -1;
+    try {
+        data.append(static_cast<const char*>(buffer), static_cast<size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    return bytes;
+}
+
+int StreamSeek(mspack_file* file, off_t offset, int mode) {
+    THandle* h = HandleOf(file);
+    off_t base = mode == MSPACK_SYS_SEEK_START ? 0
+                 : mode == MSPACK_SYS_SEEK_CUR ? static_cast<off_t>(h->Position)
+                                               : static_cast<off_t>(h->Stream->Bytes->size());
+    if (offset < -base || offset > std::numeric_limits<off_t>::max() - base) return -1;
+    h->Position = static_cast<size_t>(base + offset);
+    return 0;
+}
+
+off_t StreamTell(mspack_file* file) { return static_cast<off_t>(HandleOf(file)->Position); }
+
+// libmspack's warnings about what it skips; the errors that matter come back as codes.
+void StreamMessage(mspack_file*, const char*, ...) {}
+
+void* StreamAlloc(mspack_system*, size_t bytes) { return std::malloc(bytes); }
+void StreamFree(void* p) { std::free(p); }
+void StreamCopy(void* from, void* to, size_t bytes) { std::memcpy(to, from, bytes); }
+
+mspack_system InMemory = {StreamOpen,    StreamClose, StreamRead, StreamWrite, StreamSeek, StreamTell,
+                          StreamMessage, StreamAlloc, StreamFree, StreamCopy,  nullptr};
+
+std::string ErrorText(int error) {
+    switch (error) {
+        case MSPACK_ERR_SIGNATURE: return "no ITSF header";
+        case MSPACK_ERR_READ:
+        case MSPACK_ERR_SEEK: return "the file ends inside a part it names";
+        case MSPACK_ERR_DATAFORMAT: return "damaged header or directory";
+        case MSPACK_ERR_DECRUNCH: return "damaged compressed data";
+        case MSPACK_ERR_NOMEMORY: return "not enough memory";
+        default: return "error " + std::to_string(error) + " of the help file library";
     }
 }
 
-struct TPositionTables {
-    std::array<uint8_t, 51> Extra{};
-    std::array<uint32_t, 51> Base{};
-    TPositionTables() {
-        for (int i = 0; i < 51; ++i) Extra[i] = static_cast<uint8_t>(i < 4 ? 0 : std::min(i / 2 - 1, 17));
-        uint32_t b = 0;
-        for (int i = 0; i < 51; ++i) {
-            Base[i] = b;
-            b += 1u << Extra[i];
-        }
-    }
-};
-
-int PositionSlots(int windowBits) {
-    static const int slots[] = {30, 32, 34, 36, 38, 42, 50};
-    return slots[windowBits - 15];
-}
-
-// Undoes the call-instruction translation of one frame: an E8 byte followed by an
-// absolute target becomes the relative one the program held.
-void TranslateCalls(std::string& frame, uint64_t curpos, uint32_t fileSize) {
-    if (frame.size() <= 10) return;
-    size_t end = frame.size() - 10;
-    for (size_t i = 0; i < end;) {
-        if (static_cast<uint8_t>(frame[i]) != 0xE8) {
-            ++i;
-            ++curpos;
-            continue;
-        }
-        int32_t abs = static_cast<int32_t>(Le32(frame, i + 1));
-        int64_t pos = static_cast<int64_t>(curpos);
-        if (abs >= -pos && abs < static_cast<int64_t>(fileSize)) {
-            int32_t rel = abs >= 0 ? static_cast<int32_t>(abs - pos) : static_cast<int32_t>(abs + fileSize);
-            for (int k = 0; k < 4; ++k) frame[i + 1 + k] = static_cast<char>((static_cast<uint32_t>(rel) >> (8 * k)) & 0xFF);
-        }
-        i += 5;
-        curpos += 5;
-    }
+// Free Pascal's help compiler (chmcmd) writes the header's first GUID in the place of the
+// second too ({7C01FD10-...} twice; the second is {7C01FD11-...}). Free Pascal's own reader
+// skips both; libmspack checks them and refuses the file: it reads a copy with the second
+// one mended.
+void MendSecondGuid(std::string& bytes) {
+    static constexpr char first[] = "\x10\xFD\x01\x7C\xAA\x7B\xD0\x11\x9E\x0C\x00\xA0\xC9\x22\xE6\xEC";
+    const std::string_view guid(first, 16);
+    if (bytes.size() >= 0x38 && std::string_view(bytes).substr(0x18, 16) == guid &&
+        std::string_view(bytes).substr(0x28, 16) == guid)
+        bytes[0x28] = '\x11';
 }
 
 }  // namespace
 
-std::string LzxDecompress(std::string_view input, int windowBits, size_t outLength, uint64_t frameBase) {
-    enum { btVerbatim = 1, btAligned = 2, btUncompressed = 3 };
-    static const TPositionTables tables;
-    if (windowBits < 15 || windowBits > 21) LzxFail("unsupported window size");
-    const size_t mainSymbols = 256 + 8 * static_cast<size_t>(PositionSlots(windowBits));
-    const size_t windowSize = size_t{1} << windowBits;
-
-    TBitReader bits(input);
-    THuffman mainTree(mainSymbols), lengthTree(249), alignedTree(8);
-    std::string window;  // the history; output before the call translation
-    window.reserve(outLength);
-    std::string out;
-    out.reserve(outLength);
-    uint32_t r0 = 1, r1 = 1, r2 = 1;
-    int blockType = 0;
-    size_t blockLength = 0, blockRemaining = 0;
-    bool intelStarted = false;
-    uint32_t intelFileSize = 0;
-    if (bits.Read(1)) {
-        uint32_t hi = bits.Read(16);
-        intelFileSize = (hi << 16) | bits.Read(16);
-    }
-
-    while (window.size() < outLength) {
-        size_t frameStart = window.size();
-        size_t frameEnd = std::min(frameStart + kFrameSize, outLength);
-        while (window.size() < frameEnd) {
-            if (blockRemaining == 0) {
-                if (blockType == btUncompressed && (blockLength & 1)) bits.Byte();
-                blockType = static_cast<int>(bits.Read(3));
-                uint32_t hi = bits.Read(16);
-                blockLength = blockRemaining = (hi << 8) | bits.Read(8);
-                if (blockLength == 0) LzxFail("empty block");
-                switch (blockType) {
-                    case btAligned:
-                        for (auto& l : alignedTree.lengths) l = static_cast<uint8_t>(bits.Read(3));
-                        alignedTree.Build();
-                        [[fallthrough]];
-                    case btVerbatim:
-                        ReadLengths(bits, mainTree.lengths, 0, 256);
-                        ReadLengths(bits, mainTree.lengths, 256, mainSymbols);
-                        mainTree.Build();
-                        if (mainTree.lengths[0xE8]) intelStarted = true;
-                        ReadLengths(bits, lengthTree.lengths, 0, 249);
-                        lengthTree.Build();
-                        break;
-                    case btUncompressed:
-                        intelStarted = true;
-                        bits.SkipToBlockBytes();
-                        r0 = bits.Le32Bytes();
-                        r1 = bits.Le32Bytes();
-                        r2 = bits.Le32Bytes();
-                        break;
-                    default:
-                        LzxFail("invalid block type " + std::to_string(blockType));
-                }
-            }
-            size_t run = std::min(blockRemaining, frameEnd - window.size());
-            size_t target = window.size() + run;
-            if (blockType == btUncompressed) {
-                while (window.size() < target) window.push_back(static_cast<char>(bits.Byte()));
-            } else {
-                while (window.size() < target) {
-                    unsigned sym = mainTree.Decode(bits);
-                    if (sym < 256) {
-                        window.push_back(static_cast<char>(sym));
-                        continue;
-                    }
-                    sym -= 256;
-                    size_t length = sym & 7;
-                    if (length == 7) length += lengthTree.Decode(bits);
-                    length += 2;
-                    uint32_t slot = sym >> 3;
-                    uint32_t offset;
-                    if (slot > 2) {
-                        unsigned extra = tables.Extra[slot];
-                        offset = tables.Base[slot] - 2;
-                        if (blockType == btAligned && extra >= 3) {
-                            if (extra > 3) offset += bits.Read(static_cast<int>(extra - 3)) << 3;
-                            offset += alignedTree.Decode(bits);
-                        } else {
-                            offset += bits.Read(static_cast<int>(extra));
-                        }
-                        r2 = r1;
-                        r1 = r0;
-                        r0 = offset;
-                    } else if (slot == 0) {
-                        offset = r0;
-                    } else if (slot == 1) {
-                        offset = r1;
-                        r1 = r0;
-                        r0 = offset;
-                    } else {
-                        offset = r2;
-                        r2 = r0;
-                        r0 = offset;
-                    }
-                    if (offset == 0 || offset > window.size() || offset > windowSize)
-                        LzxFail("match before the start of the data");
-                    // Only the stream's last frame may end inside a match: its compressor matched past
-                    // the end of its data, and the rest is cut off below.
-                    if (window.size() + length > frameEnd && frameEnd != outLength)
-                        LzxFail("match runs past its frame");
-                    size_t from = window.size() - offset;
-                    for (size_t k = 0; k < length; ++k) window.push_back(window[from + k]);
-                }
-            }
-            // A match may run on past the part of the block this frame took.
-            size_t produced = window.size() - (target - run);
-            blockRemaining -= std::min(produced, blockRemaining);
-            if (window.size() > frameEnd) window.resize(frameEnd);
-        }
-        std::string frame = window.substr(frameStart, frameEnd - frameStart);
-        uint64_t frameIndex = (frameBase + frameStart) / kFrameSize;
-        if (intelStarted && intelFileSize && frameIndex < 32768) TranslateCalls(frame, frameBase + frameStart, intelFileSize);
-        out += frame;
-        if (blockType != btUncompressed) bits.Align16();
-    }
-    return out;
-}
-
 // ---- the container ---------------------------------------------------------------------------
 
-TChmFile::TChmFile(std::string bytes, std::string source) : bytes_(std::move(bytes)), source_(std::move(source)) {
-    std::string_view b = bytes_;
-    if (b.size() < 0x58 || b.substr(0, 4) != "ITSF") Fail("no ITSF header");
-    uint32_t version = Le32(b, 4);
-    uint64_t dirOffset = Le64(b, 0x48), dirLength = Le64(b, 0x50);
-    if (dirOffset > b.size() || dirLength > b.size() - dirOffset) Fail("directory outside the file");
-    if (version >= 3) {
-        if (b.size() < 0x60) Fail("header too short");
-        contentOffset_ = Le64(b, 0x58);
-    } else {
-        contentOffset_ = dirOffset + dirLength;
+struct TChmFile::TMspack {
+    std::string Bytes;
+    TStream Input{&Bytes, 0};
+    mschm_decompressor* Reader = nullptr;
+    mschmd_header* Header = nullptr;
+
+    ~TMspack() {
+        if (Header) Reader->close(Reader, Header);
+        if (Reader) mspack_destroy_chm_decompressor(Reader);
     }
-    std::string_view dir = b.substr(dirOffset, dirLength);
-    if (dir.size() < 0x54 || dir.substr(0, 4) != "ITSP") Fail("no directory header");
-    uint32_t headerLength = Le32(dir, 8), chunkSize = Le32(dir, 0x10);
-    int32_t chunk = static_cast<int32_t>(Le32(dir, 0x20));
-    uint32_t chunkCount = Le32(dir, 0x2C);
-    if (chunkSize < 0x20 || headerLength > dir.size()) Fail("bad directory header");
-    // Listing chunks are chained from the first; a chain longer than the header's count or
-    // than the chunks the directory holds visits a chunk twice.
-    const uint64_t chunks = std::min<uint64_t>(chunkCount, (dir.size() - headerLength) / chunkSize);
-    for (uint64_t visited = 0; chunk >= 0; ++visited) {
-        if (visited >= chunks) Fail("directory chunks form a loop");
-        uint64_t at = headerLength + uint64_t{static_cast<uint32_t>(chunk)} * chunkSize;
-        if (at + chunkSize > dir.size()) Fail("directory chunk outside the directory");
-        std::string_view c = dir.substr(at, chunkSize);
-        if (c.substr(0, 4) != "PMGL") Fail("listing chunk expected");
-        uint32_t freeSpace = Le32(c, 4);
-        if (freeSpace > chunkSize - 0x14) Fail("bad listing chunk");
-        size_t end = chunkSize - freeSpace, p = 0x14;
-        auto encint = [&]() -> uint64_t {
-            uint64_t v = 0;
-            for (int n = 0; n < 10; ++n) {
-                if (p >= end) Fail("directory entry runs past its chunk");
-                uint8_t byte = static_cast<uint8_t>(c[p++]);
-                v = (v << 7) | (byte & 0x7F);
-                if (!(byte & 0x80)) return v;
-            }
-            Fail("bad number in the directory");
-        };
-        while (p < end) {
-            uint64_t nameLength = encint();
-            if (nameLength > end - p) Fail("directory entry runs past its chunk");
-            TEntry e;
-            e.Name = std::string(c.substr(p, nameLength));
-            p += nameLength;
-            e.Section = encint();
-            e.Offset = encint();
-            e.Length = encint();
-            entries_.push_back(std::move(e));
-        }
-        chunk = static_cast<int32_t>(Le32(c, 0x10));
+    template <class F>
+    const mschmd_file* FindIf(F match) const {
+        for (const mschmd_file* list : {Header->files, Header->sysfiles})
+            for (const mschmd_file* f = list; f; f = f->next)
+                if (match(f)) return f;
+        return nullptr;
     }
+    // The entry of that name, letter case ignored.
+    const mschmd_file* Find(std::string_view name) const {
+        return FindIf([&](const mschmd_file* f) { return SameName(f->filename, name); });
+    }
+};
+
+TChmFile::TChmFile(std::string bytes, std::string source)
+    : mspack_(std::make_unique<TMspack>()), source_(std::move(source)) {
+    int selfTest = MSPACK_ERR_OK;
+    MSPACK_SYS_SELFTEST(selfTest);
+    if (selfTest != MSPACK_ERR_OK) Fail("the help file library was built for another file offset size");
+    mspack_->Bytes = std::move(bytes);
+    MendSecondGuid(mspack_->Bytes);
+    mspack_->Input.Limit = mspack_->Bytes.size();
+    mspack_->Reader = mspack_create_chm_decompressor(&InMemory);
+    if (!mspack_->Reader) Fail(ErrorText(MSPACK_ERR_NOMEMORY));
+    mspack_->Header = mspack_->Reader->open(mspack_->Reader, reinterpret_cast<const char*>(&mspack_->Input));
+    if (!mspack_->Header) Fail(ErrorText(mspack_->Reader->last_error(mspack_->Reader)));
 }
+
+TChmFile::TChmFile(TChmFile&&) noexcept = default;
+TChmFile& TChmFile::operator=(TChmFile&&) noexcept = default;
+TChmFile::~TChmFile() = default;
 
 TChmFile TChmFile::Open(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -386,74 +184,27 @@ void TChmFile::Fail(const std::string& what) const { throw EChmError("Invalid he
 
 std::vector<std::string> TChmFile::Names() const {
     std::vector<std::string> names;
-    for (const TEntry& e : entries_) names.push_back(e.Name);
+    mspack_->FindIf([&](const mschmd_file* f) {
+        names.emplace_back(f->filename);
+        return false;
+    });
     return names;
 }
 
-const TChmFile::TEntry* TChmFile::Find(std::string_view name) const {
-    for (const TEntry& e : entries_)
-        if (SameName(e.Name, name)) return &e;
-    return nullptr;
-}
-
-std::string TChmFile::Section0(const TEntry& e) const {
-    if (contentOffset_ > bytes_.size() || e.Offset > bytes_.size() - contentOffset_ ||
-        e.Length > bytes_.size() - contentOffset_ - e.Offset)
-        Fail("entry " + e.Name + " lies outside the file");
-    return bytes_.substr(contentOffset_ + e.Offset, e.Length);
-}
-
-const std::string& TChmFile::Section1() {
-    if (section1Read_) return section1_;
-    const TEntry* content = Find("::DataSpace/Storage/MSCompressed/Content");
-    const TEntry* control = Find("::DataSpace/Storage/MSCompressed/ControlData");
-    const TEntry* reset = Find(
-        "::DataSpace/Storage/MSCompressed/Transform/{7FC28940-9D31-11D0-9B27-00A0C91E9C7C}/InstanceData/ResetTable");
-    if (!content || !control || !reset) Fail("the compressed section is incomplete");
-    std::string data = Section0(*content), ctl = Section0(*control), table = Section0(*reset);
-    if (ctl.size() < 0x18 || std::string_view(ctl).substr(4, 4) != "LZXC") Fail("unknown compression");
-    uint32_t version = Le32(ctl, 8);
-    uint64_t resetInterval = Le32(ctl, 12), windowSize = Le32(ctl, 16);
-    if (version == 2) {
-        resetInterval *= kFrameSize;
-        windowSize *= kFrameSize;
-    }
-    int windowBits = 15;
-    while (windowBits < 21 && (uint64_t{1} << windowBits) < windowSize) ++windowBits;
-    if ((uint64_t{1} << windowBits) != windowSize) Fail("unsupported window size");
-    if (resetInterval == 0 || resetInterval % kFrameSize) Fail("bad reset interval");
-
-    if (table.size() < 0x28) Fail("bad reset table");
-    uint32_t count = Le32(table, 4), entrySize = Le32(table, 8), headerLength = Le32(table, 12);
-    uint64_t total = Le64(table, 0x10);
-    if (entrySize != 8 || headerLength > table.size() || count > (table.size() - headerLength) / 8)
-        Fail("bad reset table");
-    if (total > kMaxSection) Fail("compressed section too large");
-    uint64_t framesPerReset = resetInterval / kFrameSize;
-    std::string out;
-    for (uint64_t start = 0; start < total; start += resetInterval) {
-        uint64_t frame = start / kFrameSize;
-        if (frame >= count) Fail("reset table too short");
-        uint64_t from = Le64(table, headerLength + 8 * frame);
-        uint64_t to = frame + framesPerReset < count ? Le64(table, headerLength + 8 * (frame + framesPerReset))
-                                                     : data.size();
-        if (from > to || to > data.size()) Fail("reset table points outside the compressed data");
-        size_t length = static_cast<size_t>(std::min<uint64_t>(resetInterval, total - start));
-        out += LzxDecompress(std::string_view(data).substr(from, to - from), windowBits, length, start);
-    }
-    section1_ = std::move(out);
-    section1Read_ = true;
-    return section1_;
-}
-
 std::optional<std::string> TChmFile::Read(std::string_view name) {
-    const TEntry* e = Find(name);
-    if (!e) return std::nullopt;
-    if (e->Section == 0) return Section0(*e);
-    if (e->Section != 1) Fail("entry " + e->Name + " in an unknown section");
-    const std::string& s1 = Section1();
-    if (e->Offset > s1.size() || e->Length > s1.size() - e->Offset) Fail("entry " + e->Name + " lies outside its section");
-    return s1.substr(e->Offset, e->Length);
+    const mschmd_file* entry = mspack_->Find(name);
+    if (!entry) return std::nullopt;
+    const std::string entryName = entry->filename;
+    if (entry->offset < 0 || entry->length < 0 || static_cast<uint64_t>(entry->length) > kMaxEntry ||
+        static_cast<uint64_t>(entry->offset) > kMaxEntry - static_cast<uint64_t>(entry->length))
+        Fail("entry " + entryName + " lies outside its section");
+    std::string out;
+    TStream sink{&out, static_cast<size_t>(entry->length)};
+    int error = mspack_->Reader->extract(mspack_->Reader, const_cast<mschmd_file*>(entry),
+                                          reinterpret_cast<const char*>(&sink));
+    if (error != MSPACK_ERR_OK) Fail("entry " + entryName + ": " + ErrorText(error));
+    if (out.size() != static_cast<size_t>(entry->length)) Fail("entry " + entryName + " ends early");
+    return out;
 }
 
 std::optional<std::string> TChmFile::ContextTopic(uint32_t context) {
@@ -469,7 +220,7 @@ std::optional<std::string> TChmFile::ContextTopic(uint32_t context) {
         // Some compilers store the topic with the path of the project's folder on the
         // compiling machine: the entry is the longest tail of it that the file holds.
         for (std::string_view tail = topic;;) {
-            if (const TEntry* e = Find(tail)) return e->Name;
+            if (const mschmd_file* e = mspack_->Find(tail)) return std::string(e->filename);
             size_t next = tail.find('/', 1);
             if (next == std::string_view::npos) return std::nullopt;
             tail.remove_prefix(next);
