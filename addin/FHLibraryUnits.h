@@ -6,14 +6,14 @@
 
 #include <array>
 
-#include "framework/FHExpert.h"
-#include "framework/FHExperts.h"
-#include "framework/FHSplash.h"
-#include "framework/controls/FHControls.h"
 #include "experts/forms/FHPrefix.h"
 #include "experts/source/FHCommentStriper.h"
 #include "experts/source/FHQuotedStr.h"
 #include "experts/source/FHRunNoDebug.h"
+#include "framework/FHExpert.h"
+#include "framework/FHExperts.h"
+#include "framework/FHSplash.h"
+#include "framework/controls/FHControls.h"
 
 namespace fh {
 

@@ -58,8 +58,9 @@ void Args::ExpectPositional(size_t min, size_t max) const {
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {MenuCommand(), ConfigCommand(), OpenCommand(), TokensCommand(), StripCommand(),
-                                                   PrefixCommand(), QuoteCommand(), RunCommand(), DfmCommand()};
+    static const std::vector<Command> commands = {MenuCommand(),   ConfigCommand(), OpenCommand(),
+                                                  TokensCommand(), StripCommand(),  PrefixCommand(),
+                                                  QuoteCommand(),  RunCommand(),    DfmCommand()};
     return commands;
 }
 
@@ -100,8 +101,10 @@ std::string ModeOption(const Args& args) {
     const std::string mode = args.Value("mode").value_or("");
     fh::TCommentNesting nesting;
     if (args.Value("mode") && !fh::ModeCommentNesting(mode, nesting))
-        throw UsageError{"--mode must be a Free Pascal syntax mode (delphi, delphiunicode, tp, fpc, objfpc, macpas, "
-                         "iso, extendedpascal, default), not '" + mode + "'"};
+        throw UsageError{
+            "--mode must be a Free Pascal syntax mode (delphi, delphiunicode, tp, fpc, objfpc, macpas, "
+            "iso, extendedpascal, default), not '" +
+            mode + "'"};
     return mode;
 }
 

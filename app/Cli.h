@@ -32,8 +32,7 @@ struct UsageError {
 // "--flag" switches. Each command names what it accepts; anything else is a usage error.
 class Args {
 public:
-    Args(std::vector<std::string> argv, const std::set<std::string>& valueOptions,
-         const std::set<std::string>& flags);
+    Args(std::vector<std::string> argv, const std::set<std::string>& valueOptions, const std::set<std::string>& flags);
 
     const std::vector<std::string>& Positional() const { return positional_; }
     std::optional<std::string> Value(const std::string& name) const;

@@ -26,10 +26,8 @@ std::string RootKey() { return std::string(headless::THeadlessIDE::BaseRegistryK
 std::string ValueText(const vcl::TRegValue& v) {
     switch (v.Type) {
         case vcl::rdString:
-        case vcl::rdExpandString:
-            return v.Text;
-        case vcl::rdInteger:
-            return std::to_string(v.Dword);
+        case vcl::rdExpandString: return v.Text;
+        case vcl::rdInteger: return std::to_string(v.Dword);
         case vcl::rdMultiString: {
             std::string s;
             for (size_t i = 0; i < v.Strings.size(); ++i) s += (i ? "\n" : "") + v.Strings[i];
@@ -109,8 +107,7 @@ std::vector<std::string> SectionLines(vcl::TRegistryStore& store, const TSection
                 TSettingValue value = fh::ReadSettingValue(*def, v, name);
                 if (value.State == TSettingValue::svUnusable && v) value.Text = ValueText(*v);  // shown as stored
                 lines.push_back(SettingLine(name, *def, value));
-            }
-            else if (!def)
+            } else if (!def)
                 if (auto v = view.Stored(name))
                     lines.push_back((name.empty() ? "@" : name) + "=" + ValueText(*v) + "  (not read by the add-in)");
         }
@@ -256,8 +253,7 @@ int RunConfig(const Args& args) {
         args.ExpectPositional(1, 2);
         if (p.size() > 1) {
             const std::string section = SectionName(p[1]);
-            if (!fh::FindSettingSection(section) &&
-                !store->KeyExists(vcl::HKEY_CURRENT_USER, root + "\\" + section)) {
+            if (!fh::FindSettingSection(section) && !store->KeyExists(vcl::HKEY_CURRENT_USER, root + "\\" + section)) {
                 std::cerr << "fernhold config: no section " << section << "\n";
                 return ExitFindings;
             }

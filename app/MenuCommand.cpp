@@ -13,9 +13,8 @@ namespace app {
 namespace {
 
 void PrintItem(std::ostream& out, vcl::TMenuItem* item, int depth) {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << ForTerminal(vcl::StripHotkey(item->Caption()))
-        << "  [" << item->Name()
-        << "]";
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << ForTerminal(vcl::StripHotkey(item->Caption())) << "  ["
+        << item->Name() << "]";
     if (item->ShortCut()) out << "  " << vcl::ShortCutToText(item->ShortCut());
     if (!item->Enabled()) out << "  (disabled)";
     if (!item->Visible()) out << "  (hidden)";

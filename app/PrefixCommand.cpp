@@ -65,7 +65,8 @@ public:
         if (it == table_.end()) return std::nullopt;
         return vcl::TRegValue::String(it->second);
     }
-    void WriteValue(vcl::HKEY root, const std::string& key, const std::string& name, const vcl::TRegValue& value) override {
+    void WriteValue(vcl::HKEY root, const std::string& key, const std::string& name,
+                    const vcl::TRegValue& value) override {
         if (!IsTable(key)) return base_.WriteValue(root, key, name, value);
         auto it = Find(name);
         if (it == table_.end())
@@ -239,8 +240,7 @@ std::string ProjectOfUnit(const std::string& unit) {
     for (const std::string& project : projects) {
         try {
             if (rtl::LowerCase(headless::ReadFileBytes(project)).find(name) != std::string::npos) return project;
-        } catch (const rtl::Exception&) {
-        }
+        } catch (const rtl::Exception&) {}
     }
     return {};
 }
@@ -253,7 +253,8 @@ int RunPrefix(const Args& args) {
     if (!isProject && ext != ".DFM" && ext != ".PAS")
         throw UsageError{path + " is neither a project (.dpr, .dpk) nor a form (.dfm) or its unit (.pas)"};
     const bool check = args.Flag("check"), yes = args.Flag("yes"), write = args.Flag("write");
-    if (check && (write || args.Value("log"))) throw UsageError{"--check renames nothing: it takes no --write or --log"};
+    if (check && (write || args.Value("log")))
+        throw UsageError{"--check renames nothing: it takes no --write or --log"};
     std::string logFile = args.Value("log").value_or("");
     if (!logFile.empty()) logFile = fs::absolute(logFile).string();
 
@@ -275,8 +276,9 @@ int RunPrefix(const Args& args) {
         if (!isProject) {
             const std::string project = ProjectOfUnit(unit);
             if (project.empty())
-                throw UsageError{unit + " is listed by no project (.dpr, .dpk) in its folder: the Prefix Expert works "
-                                        "in an open project"};
+                throw UsageError{unit +
+                                 " is listed by no project (.dpr, .dpk) in its folder: the Prefix Expert works "
+                                 "in an open project"};
             modules.Open(project);
             opened = rtl::IPtr<headless::TModule>(modules.Find(unit));
         }
@@ -373,8 +375,8 @@ int RunPrefix(const Args& args) {
     for (const auto& seen : ui.Seen()) {
         if (TFormState* f = seen.Refused ? formOf(seen.File) : nullptr) f->Failed = true;
         if (!seen.Result.empty() && seen.Result[0] == '(') {
-            std::cerr << "fernhold prefix: " << ShownName(seen.File) << ": " << seen.OldName << " kept "
-                      << seen.Result << "\n";
+            std::cerr << "fernhold prefix: " << ShownName(seen.File) << ": " << seen.OldName << " kept " << seen.Result
+                      << "\n";
             if (TFormState* f = formOf(seen.File)) f->Failed = true;
         } else if (!seen.Result.empty()) {
             std::cout << ShownName(seen.File) << ": " << seen.OldName << " -> " << seen.Result << "\n";

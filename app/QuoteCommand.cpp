@@ -71,7 +71,8 @@ int RunQuote(const Args& args) {
     }
     if (!module) throw UsageError{"Opening " + file + " was cancelled"};
     headless::TSourceEditor* editor = module->SourceEditor();
-    if (!editor || dynamic_cast<headless::TProject*>(module.get()) || dynamic_cast<headless::TProjectGroup*>(module.get()))
+    if (!editor || dynamic_cast<headless::TProject*>(module.get()) ||
+        dynamic_cast<headless::TProjectGroup*>(module.get()))
         throw UsageError{file + " is not a unit"};
     if (editor->GetEditViewCount() < 1) throw UsageError{file + " has no editor page"};
 

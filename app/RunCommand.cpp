@@ -50,8 +50,7 @@ public:
     // The child's exit status; 128 + the signal's number when a signal ended it.
     int Wait() {
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
         pid_ = 0;
         if (WIFEXITED(status)) return WEXITSTATUS(status);
         signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
@@ -85,7 +84,9 @@ private:
         posix_spawn_file_actions_destroy(&actions);
         if (rc != 0) {
             failure_ = std::strerror(rc);
-            return rc == ENOENT ? win::ERROR_FILE_NOT_FOUND : rc == EACCES ? win::ERROR_ACCESS_DENIED : win::SE_ERR_NOASSOC;
+            return rc == ENOENT   ? win::ERROR_FILE_NOT_FOUND
+                   : rc == EACCES ? win::ERROR_ACCESS_DENIED
+                                  : win::SE_ERR_NOASSOC;
         }
         pid_ = pid;
         return 42;  // above 32: started

@@ -92,11 +92,12 @@ TSourceProblems SourceProblems(const std::string& file, const std::string& text,
             scan.Next();
         }
         if (ambiguous) {
-            problems.Messages.push_back(at + (kind == fh::pkParenStarComment ? "'(*'" : "'{'") +
-                                        " inside a comment: Free Pascal's fpc and objfpc modes read a nested comment, "
-                                        "Delphi and the other modes do not, and the mode is not known here (give --mode "
-                                        "or a {$mode} directive; an include file read before it must be found beside "
-                                        "the file); the file is left as it is");
+            problems.Messages.push_back(
+                at + (kind == fh::pkParenStarComment ? "'(*'" : "'{'") +
+                " inside a comment: Free Pascal's fpc and objfpc modes read a nested comment, "
+                "Delphi and the other modes do not, and the mode is not known here (give --mode "
+                "or a {$mode} directive; an include file read before it must be found beside "
+                "the file); the file is left as it is");
             problems.Ambiguous = true;
         }
         if (open && kind != fh::pkDirective) {
@@ -180,7 +181,8 @@ int RunStrip(const Args& args) {
         } catch (const rtl::Exception& e) {
             throw UsageError{e.Message()};
         }
-        if (bytes.find('\0') != std::string::npos) throw UsageError{path + " is a binary file, not an Object Pascal source"};
+        if (bytes.find('\0') != std::string::npos)
+            throw UsageError{path + " is a binary file, not an Object Pascal source"};
     }
 
     auto store = OpenStore(args, TStoreUse::suSave);  // the striper keeps the dialog's choices

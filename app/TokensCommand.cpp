@@ -11,8 +11,8 @@
 #include <iostream>
 #include <iterator>
 #include <limits>
-#include <system_error>
 #include <string>
+#include <system_error>
 
 #include "app/Cli.h"
 #include "ide/FHPasParser.h"
@@ -75,7 +75,8 @@ void PrintTokens(const std::string& file, const std::string& text, fh::TCommentN
         std::snprintf(line, sizeof line, "%-20s %6d %9d %6d", fh::PasTokenKindName(t.Kind()), t.LineNumber() + 1,
                       t.Start(), t.Length());
         out << line;
-        if (t.Length() > 0 && t.Length() <= kMaxShownLength) out << "  " << Quoted(text.c_str() + t.Start(), t.Length());
+        if (t.Length() > 0 && t.Length() <= kMaxShownLength)
+            out << "  " << Quoted(text.c_str() + t.Start(), t.Length());
         if (t.Ambiguous()) out << "  (ambiguous)";
         out << '\n';
     } while (parser.Token().Kind() != fh::pkEndOfText);

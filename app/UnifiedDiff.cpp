@@ -189,7 +189,8 @@ std::string UnifiedDiff(const std::string& name, const std::string& before, cons
         }
         out += "@@ -" + Range(ops[first].A, countA) + " +" + Range(ops[first].B, countB) + " @@\n";
         for (size_t h = first; h < end; ++h)
-            AppendLine(out, ops[h].Kind, ops[h].Kind == '+' ? b[static_cast<size_t>(ops[h].B)] : a[static_cast<size_t>(ops[h].A)]);
+            AppendLine(out, ops[h].Kind,
+                       ops[h].Kind == '+' ? b[static_cast<size_t>(ops[h].B)] : a[static_cast<size_t>(ops[h].A)]);
         k = end;
     }
     return out;

@@ -8,7 +8,6 @@ namespace app {
 
 // Empty when the texts are equal. Lines end at LF (a CR before it stays part of the
 // line); a last line without LF is marked "\ No newline at end of file".
-std::string UnifiedDiff(const std::string& name, const std::string& before, const std::string& after,
-                        int context = 3);
+std::string UnifiedDiff(const std::string& name, const std::string& before, const std::string& after, int context = 3);
 
 }  // namespace app

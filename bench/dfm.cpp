@@ -44,7 +44,8 @@ const std::vector<fs::path>& Files() {
                 if (it->is_regular_file() && it->path().extension() == ".lfm") out.push_back(it->path());
             }
         if (out.empty())
-            for (const char* f : {"examples/Notepad/About.dfm", "examples/Notepad/Main.dfm"}) out.push_back(fs::path(FH_SOURCE_DIR) / f);
+            for (const char* f : {"examples/Notepad/About.dfm", "examples/Notepad/Main.dfm"})
+                out.push_back(fs::path(FH_SOURCE_DIR) / f);
         std::sort(out.begin(), out.end());
         return out;
     }();
@@ -108,7 +109,8 @@ BENCHMARK(BM_TextToBinary)->Unit(benchmark::kMillisecond);
 void BM_BinaryToText(benchmark::State& state) {
     const TCorpus& c = Corpus();
     for (auto _ : state)
-        for (const std::string& s : c.Streams) benchmark::DoNotOptimize(rtl::WriteTextForm(rtl::ParseBinaryForm(s, "f")));
+        for (const std::string& s : c.Streams)
+            benchmark::DoNotOptimize(rtl::WriteTextForm(rtl::ParseBinaryForm(s, "f")));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * c.StreamBytes));
 }
 BENCHMARK(BM_BinaryToText)->Unit(benchmark::kMillisecond);

@@ -48,7 +48,7 @@ void BM_Tokenize(benchmark::State& state, const char* relativePath) {
 // one buffer loaded on first use (about 209 MB in 9,200 files); empty when the tree is
 // missing.
 struct TCorpus {
-    std::string Bytes;               // the files one after the other, a NUL after each
+    std::string Bytes;                // the files one after the other, a NUL after each
     std::vector<std::size_t> Starts;  // offset of each file in Bytes
 };
 
@@ -57,8 +57,8 @@ const TCorpus& Corpus() {
         TCorpus c;
         std::vector<fs::path> files;
         std::error_code error;
-        for (fs::recursive_directory_iterator it("/usr/share/fpcsrc", fs::directory_options::skip_permission_denied,
-                                                 error),
+        for (fs::recursive_directory_iterator
+                 it("/usr/share/fpcsrc", fs::directory_options::skip_permission_denied, error),
              end;
              !error && it != end; it.increment(error)) {
             const std::string ext = it->path().extension().string();

@@ -41,9 +41,12 @@ fs::path GenerateProject() {
     std::string project = "program Sample;\r\n\r\nuses";
     for (int f = 0; f < Forms; ++f) {
         const std::string unit = "u" + std::to_string(1000 + f), form = "TForm" + std::to_string(1000 + f);
-        std::string pas = "unit " + unit + ";\r\n\r\ninterface\r\n\r\nuses\r\n  Classes, Controls, Forms, StdCtrls, ExtCtrls;\r\n\r\ntype\r\n  " +
-                          form + " = class(TForm)\r\n";
-        std::string dfm = "object Form" + std::to_string(1000 + f) + ": " + form + "\r\n  Left = 0\r\n  Top = 0\r\n  Caption = 'Form'\r\n";
+        std::string pas =
+            "unit " + unit +
+            ";\r\n\r\ninterface\r\n\r\nuses\r\n  Classes, Controls, Forms, StdCtrls, ExtCtrls;\r\n\r\ntype\r\n  " +
+            form + " = class(TForm)\r\n";
+        std::string dfm = "object Form" + std::to_string(1000 + f) + ": " + form +
+                          "\r\n  Left = 0\r\n  Top = 0\r\n  Caption = 'Form'\r\n";
         int count[5] = {};
         bool panelOpen = false;
         for (int c = 0; c < ComponentsPerForm; ++c) {
@@ -51,8 +54,8 @@ fs::path GenerateProject() {
             const std::string cls = Classes[k], name = std::string(cls).substr(1) + std::to_string(++count[k]);
             pas += "    " + name + ": " + cls + ";\r\n";
             const std::string indent = panelOpen ? "    " : "  ";
-            dfm += indent + "object " + name + ": " + cls + "\r\n" + indent + "  Left = " + std::to_string(8 * c) + "\r\n" +
-                   indent + "  Top = 8\r\n" + indent + "  Width = 75\r\n" + indent + "  Height = 25\r\n";
+            dfm += indent + "object " + name + ": " + cls + "\r\n" + indent + "  Left = " + std::to_string(8 * c) +
+                   "\r\n" + indent + "  Top = 8\r\n" + indent + "  Width = 75\r\n" + indent + "  Height = 25\r\n";
             if (cls == "TPanel") {
                 panelOpen = true;  // the next component goes on it
                 continue;
@@ -71,7 +74,9 @@ fs::path GenerateProject() {
         WriteFile(dir / (unit + ".dfm"), dfm);
         project += std::string(f ? "," : "") + "\r\n  " + unit + " in '" + unit + ".pas' {" + form.substr(1) + "}";
     }
-    WriteFile(dir / "Sample.dpr", project + ";\r\n\r\n{$R *.RES}\r\n\r\nbegin\r\n  Application.Initialize;\r\n  Application.Run;\r\nend.\r\n");
+    WriteFile(
+        dir / "Sample.dpr",
+        project + ";\r\n\r\n{$R *.RES}\r\n\r\nbegin\r\n  Application.Initialize;\r\n  Application.Run;\r\nend.\r\n");
     return dir;
 }
 
@@ -103,7 +108,8 @@ struct TSession {
     TSession() {
         fh::FHControlsInitialization();
         ide = std::make_unique<headless::THeadlessIDE>(store);
-        fh::BorlandIDEServices = rtl::IPtr<ota::IBorlandIDEServices>(static_cast<ota::IBorlandIDEServices*>(&ide->Services()));
+        fh::BorlandIDEServices =
+            rtl::IPtr<ota::IBorlandIDEServices>(static_cast<ota::IBorlandIDEServices*>(&ide->Services()));
         fh::FHExpertInitialization();
         fh::FHPrefixInitialization();
         fh::PrefixExpert->SetAutoPopSuggestDlg(false);
@@ -156,8 +162,8 @@ void BM_PrefixPass(benchmark::State& state) {
     }
     if (renamed != Forms * ComponentsPerForm * 4 / 5) state.SkipWithError("the pass did not rename every component");
     state.counters["renames"] = static_cast<double>(renamed);
-    state.counters["per_rename_us"] =
-        benchmark::Counter(static_cast<double>(renamed), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_rename_us"] = benchmark::Counter(
+        static_cast<double>(renamed), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PrefixPass)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -40,9 +40,9 @@ void AddInStartUp(benchmark::State& state, const std::string& library) {
         headless::TSqliteRegistryStore store((folder / "registry.db").string());
         vcl::TInstalledRegistryStore installed(store);
         vcl::TRegIniFile ini("Software\\Borland\\Delphi\\5.0\\Fernhold\\");
-        for (const char* section : {"QuotedStrExpert", "PrefixExpert", "CorrectProperty", "RunNoDebugExpert",
-                                    "CommentStriper", "Toolbar", "EditorEnh", "ObjInspectorEnh", "FormEnh",
-                                    "ProbeOne", "ProbeTwo", "ProbeLower", "ProbeEnh"}) {
+        for (const char* section :
+             {"QuotedStrExpert", "PrefixExpert", "CorrectProperty", "RunNoDebugExpert", "CommentStriper", "Toolbar",
+              "EditorEnh", "ObjInspectorEnh", "FormEnh", "ProbeOne", "ProbeTwo", "ProbeLower", "ProbeEnh"}) {
             ini.WriteBool(section, "Active", true);
             ini.WriteInteger(section, "ShortCut", 32833);
         }
@@ -55,9 +55,9 @@ void AddInStartUp(benchmark::State& state, const std::string& library) {
         try {
             ide.LoadAddIn(library);
         } catch (const std::exception& e) {
-            state.SkipWithError((std::string(e.what()) + ": " +
-                                 (ui.Records().empty() ? std::string() : ui.Records().back().Text))
-                                    .c_str());
+            state.SkipWithError(
+                (std::string(e.what()) + ": " + (ui.Records().empty() ? std::string() : ui.Records().back().Text))
+                    .c_str());
             break;
         }
         state.PauseTiming();

@@ -44,11 +44,8 @@ TFormAbout::TFormAbout(rtl::TComponent* owner) : vcl::TForm(owner) {
 TFormAbout::~TFormAbout() = default;
 
 std::vector<std::string> AboutText() {
-    return {std::string("Fernhold For Delphi ver 1.2 (") + FERNHOLD_CREDIT + ")",
-            FERNHOLD_CREDIT2,
-            FERNHOLD_HOMEPAGE,
-            "",
-            std::string("Support: ") + FERNHOLD_SUPPORT};
+    return {std::string("Fernhold For Delphi ver 1.2 (") + FERNHOLD_CREDIT + ")", FERNHOLD_CREDIT2, FERNHOLD_HOMEPAGE,
+            "", std::string("Support: ") + FERNHOLD_SUPPORT};
 }
 
 void TFormAbout::FormCreate(rtl::TObject*) {

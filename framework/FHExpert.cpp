@@ -20,12 +20,12 @@ constexpr const char* SNotAnExpert = "\xd7\xa8\xbc\xd2\xb1\xd8\xd0\xeb\xca\xb5\x
 constexpr const char* SNotAnEnhancement =
     "IDE\xd4\xf6\xc7\xbf\xcc\xd8\xd0\xd4\xb1\xd8\xd0\xeb\xca\xb5\xcf\xd6IFHEIDEEnhConfigIntf\xbd\xd3\xbf\xda";
 // "错误：FHExpertList 为空指针!" (error: FHExpertList is a null pointer)
-constexpr const char* SNoExpertList = "\xb4\xed\xce\xf3\xa3\xba" "FHExpertList \xce\xaa\xbf\xd5\xd6\xb8\xd5\xeb!";
+constexpr const char* SNoExpertList =
+    "\xb4\xed\xce\xf3\xa3\xba"
+    "FHExpertList \xce\xaa\xbf\xd5\xd6\xb8\xd5\xeb!";
 }  // namespace
 
-std::string SettingsRootKey() {
-    return IDEServices<ota::IOTAServices>()->GetBaseRegistryKey() + "\\Fernhold\\";
-}
+std::string SettingsRootKey() { return IDEServices<ota::IOTAServices>()->GetBaseRegistryKey() + "\\Fernhold\\"; }
 
 // ---- reading settings -----------------------------------------------------------------
 
@@ -52,7 +52,7 @@ std::optional<vcl::TRegValue> StoredValue(vcl::TRegistry& registry, const std::s
         case vcl::rdString: return vcl::TRegValue::String(registry.ReadString(name));
         case vcl::rdExpandString: return vcl::TRegValue::ExpandString(registry.ReadString(name));
         case vcl::rdInteger: return vcl::TRegValue::Integer(static_cast<uint32_t>(registry.ReadInteger(name)));
-        case vcl::rdBinary: return vcl::TRegValue::Binary("");          // its type is what counts
+        case vcl::rdBinary: return vcl::TRegValue::Binary("");            // its type is what counts
         case vcl::rdMultiString: return vcl::TRegValue::MultiString({});  // likewise
     }
     return std::nullopt;
@@ -97,7 +97,7 @@ TSettingValue TSettingsReader::Read(const TSettingDef& def, const std::string& n
     if (value.State == TSettingValue::svUnusable)
         ReportSettingProblem(section_ + "\\" + name + ": " + value.Problem + "; " +
                              (def.Kind == TSettingKind::skPrefix ? "the entry is left out"
-                                                                  : "the default " + DefaultShown(def) + " is used"));
+                                                                 : "the default " + DefaultShown(def) + " is used"));
     return value;
 }
 

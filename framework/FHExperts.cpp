@@ -26,7 +26,8 @@ namespace {
 
 // "无效的Action Name，无法找到对应的ShortCut" (invalid action name, cannot find the shortcut)
 constexpr const char* SNoShortCutLine =
-    "\xce\xde\xd0\xa7\xb5\xc4" "Action Name\xa3\xac\xce\xde\xb7\xa8\xd5\xd2\xb5\xbd\xb6\xd4\xd3\xa6\xb5\xc4ShortCut";
+    "\xce\xde\xd0\xa7\xb5\xc4"
+    "Action Name\xa3\xac\xce\xde\xb7\xa8\xd5\xd2\xb5\xbd\xb6\xd4\xd3\xa6\xb5\xc4ShortCut";
 // "无法删除ShortCut" (cannot delete the shortcut)
 constexpr const char* SCannotDeleteShortCut = "\xce\xde\xb7\xa8\xc9\xbe\xb3\xfdShortCut";
 // "关于..." (About...)
@@ -96,11 +97,11 @@ TFHActionManager::TFHActionManager() {
 
         auto noEvent = rtl::TNotifyEvent();
         auto noHint = vcl::THintEvent();
-        InsertActionItem(FMenu,
-                         CreateAction("FHCONFIG", "Configuration...", noEvent, noHint,
-                                      rtl::TNotifyEvent::Bind<&TFHActionManager::ShowConfig>(this), true, 0, -1, "",
-                                      0, true, false),
-                         1);
+        InsertActionItem(
+            FMenu,
+            CreateAction("FHCONFIG", "Configuration...", noEvent, noHint,
+                         rtl::TNotifyEvent::Bind<&TFHActionManager::ShowConfig>(this), true, 0, -1, "", 0, true, false),
+            1);
 
         FHelpMenu = new vcl::TMenuItem(nullptr);
         FHelpMenu->SetCaption("Help...");
@@ -349,8 +350,7 @@ void StartUnits(std::span<const TUnitEntry> units) {
 void ReportFailure(const std::string& message) noexcept {
     try {
         vcl::ShowMessage(message);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ private:
     vcl::TMenuItem* FHelpMenu = nullptr;
     std::unique_ptr<vcl::TTimer> FTimer;
     std::unique_ptr<rtl::TStringList> FShortCuts;
-    std::vector<vcl::TAction*> FFrameworkActions;  // owned by the IDE main window
+    std::vector<vcl::TAction*> FFrameworkActions;   // owned by the IDE main window
     std::unique_ptr<rtl::TComponent> FActionGuard;  // told when a framework action goes
 };
 

@@ -9,8 +9,8 @@ namespace fh {
 namespace {
 
 constexpr TSettingDef PrefixExpertOwn[] = {AutoPrefixSetting, AutoPopSuggestDlgSetting, PopPrefixDefineSetting};
-constexpr TSettingDef CommentStriperOwn[] = {PromptOnStripeSetting, RemoveTodoSetting, WhereSetting,
-                                             DirectorySetting, FileMaskSetting};
+constexpr TSettingDef CommentStriperOwn[] = {PromptOnStripeSetting, RemoveTodoSetting, WhereSetting, DirectorySetting,
+                                             FileMaskSetting};
 
 constexpr TSettingSection Sections[] = {
     {"QuotedStrExpert", TSectionKind::seActionExpert},

@@ -16,8 +16,9 @@ class TScratchFolder {
 public:
     TScratchFolder() {
         std::error_code ec;
-        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                   : std::filesystem::temp_directory_path();
+        std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                         ? std::filesystem::path("/dev/shm")
+                                         : std::filesystem::temp_directory_path();
         std::string pattern = (base / "fh-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) abort();
         path_ = pattern;

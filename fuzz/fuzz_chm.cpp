@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (std::optional<std::string> topic = file->ContextTopic(context)) {
                 Check(file->Read(*topic).has_value());
             }
-        } catch (const headless::EChmError&) {
-        }
+        } catch (const headless::EChmError&) {}
     }
     return 0;
 }

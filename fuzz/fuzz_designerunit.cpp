@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const rtl::Exception&) {
         // a name the unit's own declarations refuse
     }
-    while (source->Undo()) {
-    }
+    while (source->Undo()) {}
     Check(source->Text() == unit);
     modules.CloseAll();
     return 0;

@@ -17,11 +17,13 @@ void Check(const std::string& text, const std::string& className) {
     std::optional<headless::TFormClass> cls = headless::FindFormClass(text, className, "fuzz.pas");
     if (!cls) return;
     const auto& t = cls->Tokens;
-    if (t.empty() || cls->Stop >= t.size() || cls->Head >= t.size() || cls->FirstSection > cls->Fields.size()) std::abort();
+    if (t.empty() || cls->Stop >= t.size() || cls->Head >= t.size() || cls->FirstSection > cls->Fields.size())
+        std::abort();
     for (const headless::TFieldDecl& d : cls->Fields) {
         if (d.Names.empty() || d.Semicolon >= t.size() || !t[d.Semicolon].IsSymbol(";")) std::abort();
         for (size_t n : d.Names)
-            if (n >= d.Semicolon || t[n].Type != headless::TPasTokenType::ptWord || !cls->FindField(t[n].Text)) std::abort();
+            if (n >= d.Semicolon || t[n].Type != headless::TPasTokenType::ptWord || !cls->FindField(t[n].Text))
+                std::abort();
     }
 }
 
@@ -36,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size_t end = at;
         while (end > 0 && text[end - 1] == ' ') --end;
         size_t start = end;
-        while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_')) --start;
+        while (start > 0 && (std::isalnum(static_cast<unsigned char>(text[start - 1])) || text[start - 1] == '_'))
+            --start;
         if (start < end) Check(text, text.substr(start, end - start));
     }
     return 0;

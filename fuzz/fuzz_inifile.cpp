@@ -22,13 +22,33 @@ void Check(bool condition) {
 
 // The options the IDE knows (Projects.cpp) and values of the desktop file, with a name
 // that is neither.
-const char* const Names[] = {
-    "OutputDir",     "UnitOutputDir", "PackageDLLOutputDir", "PackageDCPOutputDir", "SearchPath", "Packages",
-    "Conditionals",  "DebugSourceDirs", "UsePackages",        "RunParams",           "HostApplication",
-    "MapFile",       "OutputObjs",    "ConsoleApp",          "DebugInfo",           "RemoteSymbols",
-    "MinStackSize",  "MaxStackSize",  "ImageBase",           "ExeDescription",      "ShowHints",
-    "ShowWarnings",  "UnitAliases",   "Count",               "Module0",             "FileName",
-    "Nothing"};
+const char* const Names[] = {"OutputDir",
+                             "UnitOutputDir",
+                             "PackageDLLOutputDir",
+                             "PackageDCPOutputDir",
+                             "SearchPath",
+                             "Packages",
+                             "Conditionals",
+                             "DebugSourceDirs",
+                             "UsePackages",
+                             "RunParams",
+                             "HostApplication",
+                             "MapFile",
+                             "OutputObjs",
+                             "ConsoleApp",
+                             "DebugInfo",
+                             "RemoteSymbols",
+                             "MinStackSize",
+                             "MaxStackSize",
+                             "ImageBase",
+                             "ExeDescription",
+                             "ShowHints",
+                             "ShowWarnings",
+                             "UnitAliases",
+                             "Count",
+                             "Module0",
+                             "FileName",
+                             "Nothing"};
 const char* const Sections[] = {"Directories", "Parameters", "Linker", "Compiler", "Closed Files", "Modules", ""};
 
 }  // namespace

@@ -21,7 +21,8 @@ void Check(bool condition) {
 const fuzz::TScratchFolder& Folder() {
     static const fuzz::TScratchFolder folder;
     static const bool made = [] {
-        for (const char* name : {"Main.pas", "About.pas", "TextUtils.pas", "EchoUtils.pas", "Unit1.pas", "Sub/Tools.pas"})
+        for (const char* name :
+             {"Main.pas", "About.pas", "TextUtils.pas", "EchoUtils.pas", "Unit1.pas", "Sub/Tools.pas"})
             folder.Write(name, "unit U;\ninterface\nimplementation\nend.\n");
         return true;
     }();

@@ -28,7 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vcl::TForm form(nullptr);
     try {
         rtl::LoadDesign(design, form, "fuzz.dfm");
-    } catch (const rtl::Exception&) {
-    }
+    } catch (const rtl::Exception&) {}
     return 0;
 }

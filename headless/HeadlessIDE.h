@@ -30,7 +30,7 @@ class TModuleServices;
 class TAddInLibrary {
 public:
     TAddInLibrary(std::string path, ota::IBorlandIDEServices* services);  // raises with the reason
-    ~TAddInLibrary();                                                    // Unload()
+    ~TAddInLibrary();                                                     // Unload()
     TAddInLibrary(const TAddInLibrary&) = delete;
     TAddInLibrary& operator=(const TAddInLibrary&) = delete;
 

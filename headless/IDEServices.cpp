@@ -9,9 +9,7 @@
 
 namespace headless {
 
-TIDEServices::TIDEServices(THeadlessIDE& ide) : ide_(ide) {
-    environment_["AutoSaveDesktop"] = "0";
-}
+TIDEServices::TIDEServices(THeadlessIDE& ide) : ide_(ide) { environment_["AutoSaveDesktop"] = "0"; }
 
 int TIDEServices::AddNotifier(const rtl::IPtr<ota::IOTAIDENotifier>& notifier) {
     if (!notifier) return -1;
@@ -80,8 +78,8 @@ std::vector<rtl::IPtr<ota::IOTAWizard>> TIDEServices::Wizards() const {
 }
 
 bool TIDEServices::GetInterface(const rtl::TGUID& iid, void** obj) {
-    if (rtl::QueryAs<ota::IBorlandIDEServices, ota::IOTAServices, ota::IOTAWizardServices, ota::INTAServices>(
-            this, iid, obj))
+    if (rtl::QueryAs<ota::IBorlandIDEServices, ota::IOTAServices, ota::IOTAWizardServices, ota::INTAServices>(this, iid,
+                                                                                                              obj))
         return true;
     for (const auto& [serviceIid, service] : services_)
         if (serviceIid == iid) return service->QueryInterface(iid, obj) == rtl::S_OK;

@@ -202,7 +202,8 @@ rtl::IPtr<ota::IOTAEditWriter> GetEditWriter(const rtl::IPtr<ota::IOTASourceEdit
     return writer;
 }
 
-void DeleteEditorText(ota::TOTABufferOffset offset, int32_t count, const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {
+void DeleteEditorText(ota::TOTABufferOffset offset, int32_t count,
+                      const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor) {
     IPtr<ota::IOTAEditWriter> writer = GetEditWriter(sourceEditor);
     writer->CopyTo(offset);
     writer->DeleteTo(offset + count);

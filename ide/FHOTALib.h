@@ -75,8 +75,7 @@ ota::TOTABufferOffset GetCursorOffset(const rtl::IPtr<ota::IOTAEditView>& view =
 // view. Nil view: the top view; asserts when there is none.
 void GotoEditPos(ota::TOTAEditPos pos, const rtl::IPtr<ota::IOTAEditView>& view = nullptr, bool centre = false);
 // GotoEditPos at column CharIndex + 1.
-void GotoCharPos(const ota::TOTACharPos& pos, const rtl::IPtr<ota::IOTAEditView>& view = nullptr,
-                 bool centre = false);
+void GotoCharPos(const ota::TOTACharPos& pos, const rtl::IPtr<ota::IOTAEditView>& view = nullptr, bool centre = false);
 // Repaints every view of TOTA's current source editor (raising as TOTA does).
 void RepaintEditViews();
 // Repaints every view of the given editor (nothing for nil).
@@ -104,8 +103,7 @@ void CopyBufferToClipboard(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor)
 // The offset of the first `implementation` keyword of the editor's text (nil: the current
 // source editor; asserts "Can not get current source editor" when there is none). Words in
 // comments and strings never count. False when there is none.
-bool FindImplementationOffset(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor,
-                              ota::TOTABufferOffset& offset);
+bool FindImplementationOffset(const rtl::IPtr<ota::IOTASourceEditor>& sourceEditor, ota::TOTABufferOffset& offset);
 
 // ---- projects -----------------------------------------------------------------------------
 
@@ -144,7 +142,7 @@ std::string GetIdeBaseRegistryKey();  // asserts without IDE services
 // The environment option as text; empty (or nothing set) without IDE services.
 std::string GetEnvironmentOption(const std::string& name);
 void SetEnvironmentOption(const std::string& name, const std::string& value);
-bool IsAutoSaveDesktopOn();   // "AutoSaveDesktop" is "-1"
+bool IsAutoSaveDesktopOn();    // "AutoSaveDesktop" is "-1"
 void EnableAutoSaveDesktop();  // sets "AutoSaveDesktop" to "-1"
 // True when a value name of the current user's key "Software\Borland\Delphi\5.0\Known
 // IDE Packages" names a file whose name contains CODERUSH (letter case ignored); False

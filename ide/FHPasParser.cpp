@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace fh {
 
@@ -17,8 +17,24 @@ namespace {
 // ---- Byte classes ---------------------------------------------------------------------
 
 enum TCharClass : std::uint8_t {
-    ccNul, ccSpace, ccCR, ccLF, ccDigit, ccWord, ccQuote, ccHash, ccDollar, ccParenOpen,
-    ccSlash, ccBraceOpen, ccPoint, ccColon, ccLess, ccGreater, ccSingle, ccUnknown
+    ccNul,
+    ccSpace,
+    ccCR,
+    ccLF,
+    ccDigit,
+    ccWord,
+    ccQuote,
+    ccHash,
+    ccDollar,
+    ccParenOpen,
+    ccSlash,
+    ccBraceOpen,
+    ccPoint,
+    ccColon,
+    ccLess,
+    ccGreater,
+    ccSingle,
+    ccUnknown
 };
 
 struct TByteTables {
@@ -57,11 +73,10 @@ constexpr TByteTables MakeByteTables() {
     t.Class['<'] = ccLess;
     t.Class['>'] = ccGreater;
     const std::pair<char, TPasTokenKind> singles[] = {
-        {')', pkRoundClose}, {'*', pkStar},   {'+', pkPlus},         {',', pkComma},
-        {'-', pkMinus},      {';', pkSemicolon}, {'=', pkEqual},     {'[', pkSquareOpen},
-        {']', pkSquareClose}, {'!', pkSymbol}, {'"', pkSymbol},      {'%', pkSymbol},
-        {'&', pkSymbol},     {'?', pkSymbol}, {'\\', pkSymbol},      {'^', pkSymbol},
-        {'~', pkSymbol},     {'@', pkSymbol}, {'`', pkSymbol}};
+        {')', pkRoundClose}, {'*', pkStar},   {'+', pkPlus},       {',', pkComma},       {'-', pkMinus},
+        {';', pkSemicolon},  {'=', pkEqual},  {'[', pkSquareOpen}, {']', pkSquareClose}, {'!', pkSymbol},
+        {'"', pkSymbol},     {'%', pkSymbol}, {'&', pkSymbol},     {'?', pkSymbol},      {'\\', pkSymbol},
+        {'^', pkSymbol},     {'~', pkSymbol}, {'@', pkSymbol},     {'`', pkSymbol}};
     for (const auto& [c, kind] : singles) {
         t.Class[static_cast<unsigned char>(c)] = ccSingle;
         t.Single[static_cast<unsigned char>(c)] = kind;
@@ -179,14 +194,15 @@ std::string TrimBlanks(std::string_view s) {
 
 bool ModeCommentNesting(std::string_view mode, TCommentNesting& nesting) {
     static constexpr std::pair<std::string_view, TCommentNesting> modes[] = {
-        {"DEFAULT", cnNested}, {"FPC", cnNested},           {"OBJFPC", cnNested}, {"DELPHI", cnFlat},
-        {"DELPHIUNICODE", cnFlat}, {"TP", cnFlat},          {"MACPAS", cnFlat},   {"ISO", cnFlat},
-        {"EXTENDEDPASCAL", cnFlat},
+        {"DEFAULT", cnNested}, {"FPC", cnNested},         {"OBJFPC", cnNested},
+        {"DELPHI", cnFlat},    {"DELPHIUNICODE", cnFlat}, {"TP", cnFlat},
+        {"MACPAS", cnFlat},    {"ISO", cnFlat},           {"EXTENDEDPASCAL", cnFlat},
     };
     for (const auto& [name, n] : modes) {
         if (name.size() != mode.size()) continue;
         std::size_t i = 0;
-        while (i < mode.size() && kBytes.Upper[static_cast<unsigned char>(mode[i])] == static_cast<unsigned char>(name[i]))
+        while (i < mode.size() &&
+               kBytes.Upper[static_cast<unsigned char>(mode[i])] == static_cast<unsigned char>(name[i]))
             ++i;
         if (i == mode.size()) {
             nesting = n;
@@ -353,8 +369,7 @@ void TFHPasParser::ScanComment(std::int32_t from) {
             }
             kind = pkParenStarComment;
             break;
-        case TScanState::Normal:
-            break;
+        case TScanState::Normal: break;
     }
     if (p == FToken.FStart) {
         // The piece is empty: the offset stands on a line break inside the comment. A lone
@@ -606,12 +621,8 @@ void TFHPasParser::Next() {
             else
                 Finish(pkGreater, p + 1);
             return;
-        case ccSingle:
-            Finish(kBytes.Single[c], p + 1);
-            return;
-        case ccUnknown:
-            Finish(pkUnknown, p + 1);
-            return;
+        case ccSingle: Finish(kBytes.Single[c], p + 1); return;
+        case ccUnknown: Finish(pkUnknown, p + 1); return;
     }
 }
 

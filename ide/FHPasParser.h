@@ -15,6 +15,8 @@
 namespace fh {
 
 // The keyword table: kind suffix and the word as the look-up compares it (upper case).
+// The tables are packed by hand.
+// clang-format off
 #define FH_PAS_KEYWORDS(K)                                                                       \
     K(Absolute, "ABSOLUTE") K(Abstract, "ABSTRACT") K(And, "AND") K(Array, "ARRAY")               \
     K(As, "AS") K(Asm, "ASM") K(Assembler, "ASSEMBLER") K(Automated, "AUTOMATED")                 \
@@ -59,6 +61,7 @@ enum TPasTokenKind : std::uint8_t {
     FH_PAS_KEYWORDS(FH_PAS_KEYWORD_ENUM_)
     pkKindCount_
 };
+// clang-format on
 #undef FH_PAS_KIND_ENUM_
 #undef FH_PAS_KEYWORD_ENUM_
 
@@ -186,7 +189,7 @@ private:
     bool FModeSeen = false;          // a {$mode} directive was read
     bool FSawAmbiguous = false;      // a token was ambiguous
     TIncludeReader FIncludeReader;
-    int FIncludeDepth = 0;           // of this parser's text, when it reads an included file
+    int FIncludeDepth = 0;  // of this parser's text, when it reads an included file
     // What each include gave, by name and the nesting it was read in, for one text and the
     // files it includes: each is read once however often it is included (a file that
     // includes itself twice would otherwise be read an exponential number of times).

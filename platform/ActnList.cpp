@@ -144,7 +144,9 @@ void Propagate(const TBasicAction& action, T& field, const T& value, Setter sett
 
 }  // namespace
 
-void TCustomAction::SetCaption(const std::string& value) { Propagate(*this, caption_, value, &TActionLink::SetCaption); }
+void TCustomAction::SetCaption(const std::string& value) {
+    Propagate(*this, caption_, value, &TActionLink::SetCaption);
+}
 void TCustomAction::SetChecked(bool value) { Propagate(*this, checked_, value, &TActionLink::SetChecked); }
 void TCustomAction::SetEnabled(bool value) { Propagate(*this, enabled_, value, &TActionLink::SetEnabled); }
 void TCustomAction::SetHelpContext(int value) { Propagate(*this, helpContext_, value, &TActionLink::SetHelpContext); }

@@ -23,8 +23,29 @@ EBinaryFormError::~EBinaryFormError() = default;
 namespace {
 
 enum TValueType : unsigned char {
-    vaNull, vaList, vaInt8, vaInt16, vaInt32, vaExtended, vaString, vaIdent, vaFalse, vaTrue, vaBinary, vaSet,
-    vaLString, vaNil, vaCollection, vaSingle, vaCurrency, vaDate, vaWString, vaInt64, vaUTF8String, vaUString, vaQWord
+    vaNull,
+    vaList,
+    vaInt8,
+    vaInt16,
+    vaInt32,
+    vaExtended,
+    vaString,
+    vaIdent,
+    vaFalse,
+    vaTrue,
+    vaBinary,
+    vaSet,
+    vaLString,
+    vaNil,
+    vaCollection,
+    vaSingle,
+    vaCurrency,
+    vaDate,
+    vaWString,
+    vaInt64,
+    vaUTF8String,
+    vaUString,
+    vaQWord
 };
 
 constexpr int MaxDepth = 200;  // objects and values nest no deeper
@@ -175,14 +196,16 @@ private:
         const bool dots = any & ccDot;
         bool ok = !s.empty() && is(s[0], ccAlpha) && (all & ccName) && (dotted || !dots);
         // every dot between two identifiers
-        for (size_t dot = dots && ok ? s.find('.') : std::string_view::npos; ok && dot != std::string_view::npos; dot = s.find('.', dot + 1))
+        for (size_t dot = dots && ok ? s.find('.') : std::string_view::npos; ok && dot != std::string_view::npos;
+             dot = s.find('.', dot + 1))
             ok = dot + 1 < s.size() && is(s[dot + 1], ccAlpha);
         if (ok && property) {
             std::string_view head = dots ? s.substr(0, s.find('.')) : s;
             auto word = [&](std::string_view lower) {
                 if (head.size() != lower.size()) return false;
                 for (size_t i = 0; i < head.size(); ++i)
-                    if ((static_cast<unsigned char>(head[i]) | 0x20) != static_cast<unsigned char>(lower[i])) return false;
+                    if ((static_cast<unsigned char>(head[i]) | 0x20) != static_cast<unsigned char>(lower[i]))
+                        return false;
                 return true;
             };
             if (word("end") || word("object") || word("inherited") || word("inline")) ok = false;
@@ -387,7 +410,8 @@ private:
     void Put(char c) { out_.Put(c); }
 
     void Object(const TDfmObject& obj) {
-        unsigned char flags = (obj.Kind == okInherited ? 1 : 0) | (obj.ChildPos ? 2 : 0) | (obj.Kind == okInline ? 4 : 0);
+        unsigned char flags =
+            (obj.Kind == okInherited ? 1 : 0) | (obj.ChildPos ? 2 : 0) | (obj.Kind == okInline ? 4 : 0);
         if (flags) {
             Put(static_cast<char>(0xF0 | flags));
             if (obj.ChildPos) Integer(*obj.ChildPos);
@@ -405,7 +429,8 @@ private:
         for (size_t i = 0; i < n; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
     void ShortString(const std::string& s, const char* what) {
-        if (s.size() > 255) throw EWriteError(std::string("A ") + what + " of more than 255 bytes: " + s.substr(0, 64) + "...");
+        if (s.size() > 255)
+            throw EWriteError(std::string("A ") + what + " of more than 255 bytes: " + s.substr(0, 64) + "...");
         Put(static_cast<char>(s.size()));
         Put(s);
     }

@@ -53,8 +53,7 @@ void TComponent::BeginDestruction() {
 
 void TComponent::SetName(const std::string& name) {
     if (name == name_) return;
-    if (!name.empty() && !IsValidIdent(name))
-        throw EComponentError("'" + name + "' is not a valid component name");
+    if (!name.empty() && !IsValidIdent(name)) throw EComponentError("'" + name + "' is not a valid component name");
     if (!name.empty() && owner_) {
         TComponent* other = owner_->FindComponent(name);
         if (other && other != this) throw EComponentError("A component named " + name + " already exists");
@@ -214,9 +213,9 @@ int64_t TCustomMemoryStream::Read(void* buffer, int64_t count) {
 
 int64_t TCustomMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
     switch (origin) {
-    case soFromBeginning: position_ = offset; break;
-    case soFromCurrent: position_ += offset; break;
-    case soFromEnd: position_ = size_ + offset; break;
+        case soFromBeginning: position_ = offset; break;
+        case soFromCurrent: position_ += offset; break;
+        case soFromEnd: position_ = size_ + offset; break;
     }
     return position_;
 }
@@ -324,7 +323,8 @@ int64_t TFileStream::Seek(int64_t offset, TSeekOrigin origin) {
 }
 
 void TFileStream::SetSize(int64_t size) {
-    if (ftruncate(handle_, static_cast<off_t>(size)) != 0) throw EStreamError("Cannot set the size of file " + fileName_);
+    if (ftruncate(handle_, static_cast<off_t>(size)) != 0)
+        throw EStreamError("Cannot set the size of file " + fileName_);
     if (Position() > size) SetPosition(size);
 }
 

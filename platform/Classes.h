@@ -245,7 +245,7 @@ public:
     virtual int Count() const = 0;
     virtual std::string Strings(int index) const = 0;
     virtual void Put(int index, const std::string& s);
-    virtual TObject* Objects(int index) const;   // nullptr unless the descendant keeps them
+    virtual TObject* Objects(int index) const;  // nullptr unless the descendant keeps them
     virtual void PutObject(int index, TObject* object);
     virtual void InsertObject(int index, const std::string& s, TObject* object) = 0;
     virtual void Delete(int index) = 0;
@@ -372,7 +372,7 @@ public:
 
     int Count() const { return static_cast<int>(items_.size()); }
     IPtr<IInterface> Items(int index) const;  // EListError outside the list
-    int Add(const IPtr<IInterface>& item);     // the new entry's index
+    int Add(const IPtr<IInterface>& item);    // the new entry's index
     void Insert(int index, const IPtr<IInterface>& item);
     void Delete(int index);
     int Remove(const IPtr<IInterface>& item);  // the entry's former index, -1 if absent

@@ -201,8 +201,8 @@ void TProgressBar::StepIt() {
 }
 
 void TProgressBar::StepBy(int delta) {
-    SetPosition(static_cast<int>(std::clamp(static_cast<long long>(position_) + delta,
-                                            static_cast<long long>(min_), static_cast<long long>(max_))));
+    SetPosition(static_cast<int>(std::clamp(static_cast<long long>(position_) + delta, static_cast<long long>(min_),
+                                            static_cast<long long>(max_))));
 }
 
 THotKey::THotKey(rtl::TComponent* owner) : TWinControl(owner) { SetTabStop(true); }
@@ -210,7 +210,7 @@ THotKey::~THotKey() = default;
 
 void THotKey::PressKeys(uint16_t key, TShiftState shift) {
     const bool s = shift & ssShift, c = shift & ssCtrl, a = shift & ssAlt;
-    const unsigned combination = !s && !c && !a ? hcNone
+    const unsigned combination = !s && !c && !a  ? hcNone
                                  : s && !c && !a ? hcShift
                                  : !s && c && !a ? hcCtrl
                                  : !s && !c && a ? hcAlt
@@ -314,9 +314,8 @@ void TCustomListView::Resort() {
 }
 
 void TCustomListView::AlphaSort() {
-    std::stable_sort(items_.items_.begin(), items_.items_.end(), [](const auto& a, const auto& b) {
-        return rtl::CompareText(a->Caption(), b->Caption()) < 0;
-    });
+    std::stable_sort(items_.items_.begin(), items_.items_.end(),
+                     [](const auto& a, const auto& b) { return rtl::CompareText(a->Caption(), b->Caption()) < 0; });
 }
 
 TListItem* TCustomListView::Selected() const {
@@ -331,8 +330,8 @@ void TCustomListView::SetSelected(TListItem* item) {
 }
 
 int TCustomListView::SelCount() const {
-    return static_cast<int>(std::count_if(items_.items_.begin(), items_.items_.end(),
-                                          [](const auto& item) { return item->Selected(); }));
+    return static_cast<int>(
+        std::count_if(items_.items_.begin(), items_.items_.end(), [](const auto& item) { return item->Selected(); }));
 }
 
 void TCustomListView::Select(TListItem* item) {
@@ -351,8 +350,8 @@ const rtl::TTypeData* TToolButton::PublishedData(const rtl::TClassInfo& cls) {
         rtl::MakeEnumType("TToolButtonStyle", {"tbsButton", "tbsCheck", "tbsDropDown", "tbsSeparator", "tbsDivider"});
     static const rtl::TTypeData data =
         rtl::TPublisher<TToolButton>(cls)
-            .Republish({"Action", "AutoSize", "Caption", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled", "Hint",
-                        "ParentShowHint", "PopupMenu"})
+            .Republish({"Action", "AutoSize", "Caption", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled",
+                        "Hint", "ParentShowHint", "PopupMenu"})
             .Value("AllowAllUp", rtl::BooleanTypeInfo(), 0)
             .Value("Down", rtl::BooleanTypeInfo(), 0)
             .ValueObject("DropdownMenu", TPopupMenu::StaticClass())
@@ -371,9 +370,12 @@ const rtl::TTypeData* TToolButton::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TToolBar::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo edgeBorder = rtl::MakeEnumType("TEdgeBorder", {"ebLeft", "ebTop", "ebRight", "ebBottom"});
+    static const rtl::TTypeInfo edgeBorder =
+        rtl::MakeEnumType("TEdgeBorder", {"ebLeft", "ebTop", "ebRight", "ebBottom"});
     static const rtl::TTypeInfo edgeBordersType = rtl::MakeSetType("TEdgeBorders", edgeBorder);
     static const rtl::TTypeInfo edgeType = rtl::MakeEnumType("TEdgeStyle", {"esNone", "esRaised", "esLowered"});
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TToolBar>(cls)
             .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder",
@@ -396,11 +398,14 @@ const rtl::TTypeData* TToolBar::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
 const rtl::TTypeData* TTabSheet::PublishedData(const rtl::TClassInfo& cls) {
     using C = TTabSheet;
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Republish({"Left", "Top", "Width", "Height"})  // the page control places its pages
@@ -419,19 +424,21 @@ const rtl::TTypeData* TTabSheet::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
 const rtl::TTypeData* TPageControl::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo tabStyleType = rtl::MakeEnumType("TTabStyle", {"tsTabs", "tsButtons", "tsFlatButtons"});
-    static const rtl::TTypeInfo tabPositionType = rtl::MakeEnumType("TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"});
+    static const rtl::TTypeInfo tabPositionType =
+        rtl::MakeEnumType("TTabPosition", {"tpTop", "tpBottom", "tpLeft", "tpRight"});
     using C = TPageControl;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Object("ActivePage", TTabSheet::StaticClass(), &C::ActivePage, &C::SetActivePage)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder",
-                        "TabStop", FH_WINCONTROL_VALUES, "DockSite", "OnEnter", "OnExit", "OnResize", FH_CONTROL_EVENTS,
-                        FH_DOCK_EVENTS})
+            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible",
+                        "TabOrder", "TabStop", FH_WINCONTROL_VALUES, "DockSite", "OnEnter", "OnExit", "OnResize",
+                        FH_CONTROL_EVENTS, FH_DOCK_EVENTS})
             .Value("HotTrack", rtl::BooleanTypeInfo(), 0)
             .Object("Images", TCustomImageList::StaticClass(), &C::Images, &C::SetImages)
             .Property("MultiLine", rtl::BooleanTypeInfo(), &C::MultiLine, &C::SetMultiLine, 0)
@@ -452,12 +459,13 @@ const rtl::TTypeData* TPageControl::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TProgressBar::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo orientationType = rtl::MakeEnumType("TProgressBarOrientation", {"pbHorizontal", "pbVertical"});
+    static const rtl::TTypeInfo orientationType =
+        rtl::MakeEnumType("TProgressBarOrientation", {"pbHorizontal", "pbVertical"});
     using C = TProgressBar;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
-            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder",
-                        "TabStop", FH_WINCONTROL_VALUES, "BorderWidth", FH_WINCONTROL_EVENTS})
+            .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible",
+                        "TabOrder", "TabStop", FH_WINCONTROL_VALUES, "BorderWidth", FH_WINCONTROL_EVENTS})
             .Property("Min", rtl::IntegerTypeInfo(), &C::Min, &C::SetMin, 0)
             .Property("Max", rtl::IntegerTypeInfo(), &C::Max, &C::SetMax, 100)
             .Property("Orientation", orientationType, &C::Orientation, &C::SetOrientation, pbHorizontal)
@@ -472,11 +480,14 @@ const rtl::TTypeData* TProgressBar::PublishedData(const rtl::TClassInfo& cls) {
 
 const rtl::TTypeData* THotKey::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo invalidKey = rtl::MakeEnumType(
-        "THKInvalidKey", {"hcNone", "hcShift", "hcCtrl", "hcAlt", "hcShiftCtrl", "hcShiftAlt", "hcCtrlAlt", "hcShiftCtrlAlt"});
+        "THKInvalidKey",
+        {"hcNone", "hcShift", "hcCtrl", "hcAlt", "hcShiftCtrl", "hcShiftAlt", "hcCtrlAlt", "hcShiftCtrlAlt"});
     static const rtl::TTypeInfo invalidKeys = rtl::MakeSetType("THKInvalidKeys", invalidKey);
     static const rtl::TTypeInfo modifier = rtl::MakeEnumType("THKModifier", {"hkShift", "hkCtrl", "hkAlt", "hkExt"});
     static const rtl::TTypeInfo modifiers = rtl::MakeSetType("THKModifiers", modifier);
     using C = THotKey;
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Republish({"Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop",
@@ -490,6 +501,7 @@ const rtl::TTypeData* THotKey::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
@@ -512,14 +524,15 @@ const rtl::TTypeData* TListColumns::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TCustomListView::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo viewType = rtl::MakeEnumType("TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"});
+    static const rtl::TTypeInfo viewType =
+        rtl::MakeEnumType("TViewStyle", {"vsIcon", "vsSmallIcon", "vsList", "vsReport"});
     static const rtl::TTypeInfo sortType = rtl::MakeEnumType("TSortType", {"stNone", "stData", "stText", "stBoth"});
     using C = TCustomListView;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Declare("Checkboxes", rtl::BooleanTypeInfo(), &C::Checkboxes, &C::SetCheckboxes, 0)
-            .DeclareObject("Columns", TListColumns::StaticClass(), [](C& c) -> TListColumns& { return c.Columns(); },
-                           nullptr)
+            .DeclareObject(
+                "Columns", TListColumns::StaticClass(), [](C& c) -> TListColumns& { return c.Columns(); }, nullptr)
             .Declare("HideSelection", rtl::BooleanTypeInfo(), &C::HideSelection, &C::SetHideSelection, 1)
             .Declare("MultiSelect", rtl::BooleanTypeInfo(), &C::MultiSelect, &C::SetMultiSelect, 0)
             .Declare("ReadOnly", rtl::BooleanTypeInfo(), &C::ReadOnly, &C::SetReadOnly, 0)
@@ -541,6 +554,8 @@ const rtl::TTypeData* TCustomListView::PublishedData(const rtl::TClassInfo& cls)
 }
 
 const rtl::TTypeData* TListView::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TListView>(cls)
             .Republish({"Align", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint", "Visible", "TabOrder", "TabStop", "Checkboxes", "Columns", "HideSelection", "MultiSelect", "ReadOnly",
@@ -552,6 +567,7 @@ const rtl::TTypeData* TListView::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

@@ -100,8 +100,8 @@ TControl* TWinControl::Controls(int index) const {
 
 void TWinControl::InsertControl(TControl* control) {
     if (!control || control->parent_ == this) return;
-    if (control == this || (dynamic_cast<TWinControl*>(control) &&
-                            static_cast<TWinControl*>(control)->ContainsControl(this)))
+    if (control == this ||
+        (dynamic_cast<TWinControl*>(control) && static_cast<TWinControl*>(control)->ContainsControl(this)))
         throw EInvalidOperation("A control cannot have itself as its parent");
     ValidateInsert(control);
     if (control->parent_) control->parent_->RemoveControl(control);
@@ -150,12 +150,28 @@ TCustomForm* GetParentForm(const TControl* control) {
 // TControl publishes its place; the rest it declares for descendants to publish by name.
 
 const rtl::TTypeInfo& CursorTypeInfo() {
-    static const rtl::TTypeInfo t = rtl::MakeIdentType(
-        "TCursor", {{"crDefault", crDefault}, {"crNone", -1}, {"crArrow", crArrow}, {"crCross", -3}, {"crIBeam", -4},
-                    {"crSizeNESW", -6}, {"crSizeNS", -7}, {"crSizeNWSE", -8}, {"crSizeWE", -9}, {"crUpArrow", -10},
-                    {"crHourGlass", crHourGlass}, {"crDrag", crDrag}, {"crNoDrop", -13}, {"crHSplit", -14},
-                    {"crVSplit", -15}, {"crMultiDrag", -16}, {"crSQLWait", -17}, {"crNo", -18}, {"crAppStart", -19},
-                    {"crHelp", -20}, {"crHandPoint", crHandPoint}, {"crSizeAll", -22}});
+    static const rtl::TTypeInfo t = rtl::MakeIdentType("TCursor", {{"crDefault", crDefault},
+                                                                   {"crNone", -1},
+                                                                   {"crArrow", crArrow},
+                                                                   {"crCross", -3},
+                                                                   {"crIBeam", -4},
+                                                                   {"crSizeNESW", -6},
+                                                                   {"crSizeNS", -7},
+                                                                   {"crSizeNWSE", -8},
+                                                                   {"crSizeWE", -9},
+                                                                   {"crUpArrow", -10},
+                                                                   {"crHourGlass", crHourGlass},
+                                                                   {"crDrag", crDrag},
+                                                                   {"crNoDrop", -13},
+                                                                   {"crHSplit", -14},
+                                                                   {"crVSplit", -15},
+                                                                   {"crMultiDrag", -16},
+                                                                   {"crSQLWait", -17},
+                                                                   {"crNo", -18},
+                                                                   {"crAppStart", -19},
+                                                                   {"crHelp", -20},
+                                                                   {"crHandPoint", crHandPoint},
+                                                                   {"crSizeAll", -22}});
     return t;
 }
 
@@ -180,7 +196,8 @@ const rtl::TTypeData* TSizeConstraints::PublishedData(const rtl::TClassInfo& cls
 const rtl::TTypeData* TControl::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo alignType =
         rtl::MakeEnumType("TAlign", {"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient"});
-    static const rtl::TTypeInfo anchorKind = rtl::MakeEnumType("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"});
+    static const rtl::TTypeInfo anchorKind =
+        rtl::MakeEnumType("TAnchorKind", {"akLeft", "akTop", "akRight", "akBottom"});
     static const rtl::TTypeInfo anchorsType = rtl::MakeSetType("TAnchors", anchorKind);
     static const rtl::TTypeInfo biDiModeType = rtl::MakeEnumType(
         "TBiDiMode", {"bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign", "bdRightToLeftReadingOnly"});
@@ -206,8 +223,9 @@ const rtl::TTypeData* TControl::PublishedData(const rtl::TClassInfo& cls) {
             .DeclareValue("DragKind", dragKindType, 0)
             .DeclareValue("DragMode", dragModeType, 0)
             .Declare("Enabled", rtl::BooleanTypeInfo(), &C::Enabled, &C::SetEnabled, 1)
-            .DeclareObject("Font", TFont::StaticClass(), [](C& c) -> TFont& { return c.Font(); },
-                           [](C& c, const TFont& f) { c.Font().Assign(f); })
+            .DeclareObject(
+                "Font", TFont::StaticClass(), [](C& c) -> TFont& { return c.Font(); },
+                [](C& c, const TFont& f) { c.Font().Assign(f); })
             .StoredIf([](C& c) { return !c.ParentFont(); })
             .Declare("Hint", rtl::StringTypeInfo(), &C::Hint, &C::SetHint)
             .DeclareValue("ParentBiDiMode", rtl::BooleanTypeInfo(), 1)
@@ -241,9 +259,9 @@ const rtl::TTypeData* TControl::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TWinControl::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo imeModeType = rtl::MakeEnumType(
-        "TImeMode", {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira", "imSKata", "imKata",
-                     "imChinese", "imSHanguel", "imHanguel"});
+    static const rtl::TTypeInfo imeModeType =
+        rtl::MakeEnumType("TImeMode", {"imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha", "imHira",
+                                       "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel"});
     static const rtl::TTypeInfo imeNameType = [] {
         rtl::TTypeInfo t = rtl::StringTypeInfo();
         t.Name = "TImeName";

@@ -67,14 +67,17 @@ using TShiftState = unsigned;
 enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
 using TMouseEvent = rtl::Event<void(rtl::TObject* sender, TMouseButton button, TShiftState shift, int x, int y)>;
 using TMouseMoveEvent = rtl::Event<void(rtl::TObject* sender, TShiftState shift, int x, int y)>;
-using TMouseWheelEvent = rtl::Event<void(rtl::TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
-using TMouseWheelUpDownEvent = rtl::Event<void(rtl::TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
+using TMouseWheelEvent =
+    rtl::Event<void(rtl::TObject* sender, TShiftState shift, int wheelDelta, TPoint mousePos, bool& handled)>;
+using TMouseWheelUpDownEvent =
+    rtl::Event<void(rtl::TObject* sender, TShiftState shift, TPoint mousePos, bool& handled)>;
 // (Sender: TObject; var Key: Word; Shift: TShiftState)
 using TKeyEvent = rtl::Event<void(rtl::TObject* sender, uint16_t& key, TShiftState shift)>;
 // (Sender: TObject; var Key: Char): a handler may change the key or cancel it with 0.
 using TKeyPressEvent = rtl::Event<void(rtl::TObject* sender, char& key)>;
 using TDragDropEvent = rtl::Event<void(rtl::TObject* sender, rtl::TObject* source, int x, int y)>;
-using TDragOverEvent = rtl::Event<void(rtl::TObject* sender, rtl::TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TDragOverEvent =
+    rtl::Event<void(rtl::TObject* sender, rtl::TObject* source, int x, int y, TDragState state, bool& accept)>;
 using TEndDragEvent = rtl::Event<void(rtl::TObject* sender, rtl::TObject* target, int x, int y)>;
 using TStartDragEvent = rtl::Event<void(rtl::TObject* sender, TDragObject*& dragObject)>;
 using TStartDockEvent = rtl::Event<void(rtl::TObject* sender, TDragDockObject*& dragObject)>;
@@ -242,10 +245,11 @@ const rtl::TTypeInfo& BorderStyleTypeInfo();
 // Names the class library's controls publish, for their tables (TPublisher::Republish):
 // what most controls and most windowed controls publish besides their own properties,
 // and the events of the mouse, of dragging and docking, and of the keyboard.
-#define FH_CONTROL_VALUES \
-    "BiDiMode", "Constraints", "Cursor", "DragCursor", "DragKind", "DragMode", "ParentBiDiMode", "ParentShowHint", "PopupMenu"
+#define FH_CONTROL_VALUES                                                                                          \
+    "BiDiMode", "Constraints", "Cursor", "DragCursor", "DragKind", "DragMode", "ParentBiDiMode", "ParentShowHint", \
+        "PopupMenu"
 #define FH_WINCONTROL_VALUES FH_CONTROL_VALUES, "Ctl3D", "HelpContext", "ParentCtl3D"
-#define FH_CONTROL_EVENTS                                                                                     \
+#define FH_CONTROL_EVENTS                                                                                              \
     "OnContextPopup", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnMouseDown", "OnMouseMove", "OnMouseUp", \
         "OnStartDock", "OnStartDrag"
 #define FH_WINCONTROL_EVENTS FH_CONTROL_EVENTS, "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"

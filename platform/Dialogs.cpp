@@ -64,9 +64,8 @@ std::string MsgDlgCaption(TMsgDlgType type) {
 
 TModalResult MsgDlgDefaultResult(TMsgDlgButtons buttons) {
     static const std::pair<TMsgDlgButtons, TModalResult> order[] = {
-        {mbYes, mrYes},     {mbNo, mrNo},           {mbOK, mrOk},          {mbCancel, mrCancel},
-        {mbAbort, mrAbort}, {mbRetry, mrRetry},     {mbIgnore, mrIgnore},  {mbAll, mrAll},
-        {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
+        {mbYes, mrYes},     {mbNo, mrNo},         {mbOK, mrOk},   {mbCancel, mrCancel},   {mbAbort, mrAbort},
+        {mbRetry, mrRetry}, {mbIgnore, mrIgnore}, {mbAll, mrAll}, {mbNoToAll, mrNoToAll}, {mbYesToAll, mrYesToAll}};
     if (buttons & mbOK) return mrOk;
     if (buttons & mbYes) return mrYes;
     if (buttons & mbRetry) return mrRetry;
@@ -174,8 +173,7 @@ int TRecordingUIDriver::MessageBox(const std::string& text, const std::string& c
     return record.Answer;
 }
 
-TModalResult TRecordingUIDriver::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons,
-                                            int) {
+TModalResult TRecordingUIDriver::MessageDlg(const std::string& text, TMsgDlgType type, TMsgDlgButtons buttons, int) {
     TRecord record{TKind::ukMessageDlg, text, MsgDlgCaption(type), buttons, MsgDlgDefaultResult(buttons), false};
     TAnswer answer;
     if (!OnlyOK(buttons) && Next(answer, false, false, "message dialog")) {
@@ -208,13 +206,13 @@ bool TRecordingUIDriver::ExecuteFileDialog(TOpenDialog& dialog) {
 
 const rtl::TTypeData* TOpenDialog::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo option = rtl::MakeEnumType(
-        "TOpenOption", {"ofReadOnly", "ofOverwritePrompt", "ofHideReadOnly", "ofNoChangeDir", "ofShowHelp", "ofNoValidate",
-                        "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist", "ofFileMustExist",
-                        "ofCreatePrompt", "ofShareAware", "ofNoReadOnlyReturn", "ofNoTestFileCreate", "ofNoNetworkButton",
-                        "ofNoLongNames", "ofOldStyleDialog", "ofNoDereferenceLinks", "ofEnableIncludeNotify",
-                        "ofEnableSizing"});
+        "TOpenOption",
+        {"ofReadOnly",     "ofOverwritePrompt",  "ofHideReadOnly",       "ofNoChangeDir",         "ofShowHelp",
+         "ofNoValidate",   "ofAllowMultiSelect", "ofExtensionDifferent", "ofPathMustExist",       "ofFileMustExist",
+         "ofCreatePrompt", "ofShareAware",       "ofNoReadOnlyReturn",   "ofNoTestFileCreate",    "ofNoNetworkButton",
+         "ofNoLongNames",  "ofOldStyleDialog",   "ofNoDereferenceLinks", "ofEnableIncludeNotify", "ofEnableSizing"});
     static const rtl::TTypeInfo optionsType = rtl::MakeSetType("TOpenOptions", option);
-    using CloseQueryEvent = rtl::Event<void(rtl::TObject* sender, bool& canClose)>;
+    using CloseQueryEvent = rtl::Event<void(rtl::TObject * sender, bool& canClose)>;
     using C = TOpenDialog;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)

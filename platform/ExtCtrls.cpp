@@ -102,7 +102,8 @@ const rtl::TTypeData* TTimer::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TCustomPanel::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo bevelType = rtl::MakeEnumType("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
+    static const rtl::TTypeInfo bevelType =
+        rtl::MakeEnumType("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
     using C = TCustomPanel;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -119,6 +120,8 @@ const rtl::TTypeData* TCustomPanel::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TPanel::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TPanel>(cls)
             .Republish({"Align", "Alignment", "BevelInner", "BevelOuter", "BevelWidth", "BorderStyle", "BorderWidth",
@@ -130,6 +133,7 @@ const rtl::TTypeData* TPanel::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
@@ -137,15 +141,15 @@ const rtl::TTypeData* TBevel::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo shapeType = rtl::MakeEnumType(
         "TBevelShape", {"bsBox", "bsFrame", "bsTopLine", "bsBottomLine", "bsLeftLine", "bsRightLine", "bsSpacer"});
     static const rtl::TTypeInfo styleType = rtl::MakeEnumType("TBevelStyle", {"bsLowered", "bsRaised"});
-    static const rtl::TTypeData data = rtl::TPublisher<TBevel>(cls)
-                                           .Republish({"Align", "Anchors", "Constraints", "Cursor", "Hint",
-                                                       "ParentShowHint", "ShowHint"})
-                                           .Property("Shape", shapeType, &TBevel::Shape, &TBevel::SetShape, bsBox)
-                                           .Property("Style", styleType, &TBevel::Style, &TBevel::SetStyle, bsLowered)
-                                           .Republish({"Visible"})
-                                           .Sorted()
-                                           .Creatable()
-                                           .Build();
+    static const rtl::TTypeData data =
+        rtl::TPublisher<TBevel>(cls)
+            .Republish({"Align", "Anchors", "Constraints", "Cursor", "Hint", "ParentShowHint", "ShowHint"})
+            .Property("Shape", shapeType, &TBevel::Shape, &TBevel::SetShape, bsBox)
+            .Property("Style", styleType, &TBevel::Style, &TBevel::SetStyle, bsLowered)
+            .Republish({"Visible"})
+            .Sorted()
+            .Creatable()
+            .Build();
     return &data;
 }
 
@@ -159,13 +163,14 @@ const rtl::TTypeData* TImage::PublishedData(const rtl::TClassInfo& cls) {
     using C = TImage;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
-            .Republish({"Align", "Anchors", "Constraints", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled", "Hint",
-                        "ParentShowHint", "PopupMenu", "ShowHint", "OnDblClick", FH_CONTROL_EVENTS})
+            .Republish({"Align", "Anchors", "Constraints", "Cursor", "DragCursor", "DragKind", "DragMode", "Enabled",
+                        "Hint", "ParentShowHint", "PopupMenu", "ShowHint", "OnDblClick", FH_CONTROL_EVENTS})
             .Property("AutoSize", rtl::BooleanTypeInfo(), &C::AutoSize, &C::SetAutoSize, 0)
             .Property("Center", rtl::BooleanTypeInfo(), &C::Center, &C::SetCenter, 0)
             .Value("IncrementalDisplay", rtl::BooleanTypeInfo(), 0)
-            .Object("Picture", TPicture::StaticClass(), [](C& c) -> TPicture& { return c.Picture(); },
-                    [](C& c, const TPicture& p) { c.SetPicture(p); })
+            .Object(
+                "Picture", TPicture::StaticClass(), [](C& c) -> TPicture& { return c.Picture(); },
+                [](C& c, const TPicture& p) { c.SetPicture(p); })
             .Property("Stretch", rtl::BooleanTypeInfo(), &C::Stretch, &C::SetStretch, 0)
             .Property("Transparent", rtl::BooleanTypeInfo(), &C::Transparent, &C::SetTransparent, 0)
             .Republish({"Visible", "OnClick"})
@@ -181,13 +186,16 @@ const rtl::TTypeData* TCustomRadioGroup::PublishedData(const rtl::TClassInfo& cl
         rtl::TPublisher<C>(cls)
             .Declare("Columns", rtl::IntegerTypeInfo(), &C::Columns, &C::SetColumns, 1)
             .Declare("ItemIndex", rtl::IntegerTypeInfo(), &C::ItemIndex, &C::SetItemIndex, -1)
-            .DeclareObject("Items", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Items(); },
-                           [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
+            .DeclareObject(
+                "Items", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Items(); },
+                [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
             .Build();
     return &data;
 }
 
 const rtl::TTypeData* TRadioGroup::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TRadioGroup>(cls)
             .Republish({"Align", "Caption", "Columns", "Anchors", "Color", "Enabled", "Font", "Hint", "ParentFont", "ShowHint",
@@ -197,6 +205,7 @@ const rtl::TTypeData* TRadioGroup::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

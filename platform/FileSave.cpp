@@ -204,7 +204,8 @@ TTemp MakeTemp(const std::string& folder, const std::string& base, const std::st
             flock(temp.Fd.Get(), LOCK_EX);
             return temp;
         }
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) throw TFailure{errno, "no temporary file can be made beside it"};
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            throw TFailure{errno, "no temporary file can be made beside it"};
     }
     // A file system without unnamed files: a named one, locked at once. A sweep that took
     // it for a stale one between the open and the lock has removed it: then another.
@@ -292,7 +293,8 @@ std::string RecordText(const std::vector<TEntry>& entries) {
     std::string text = RecordHeader;
     for (const TEntry& e : entries) {
         text += e.Kind;
-        for (const std::string* name : {&e.Journal, &e.Target}) text += " " + std::to_string(name->size()) + ":" + *name;
+        for (const std::string* name : {&e.Journal, &e.Target})
+            text += " " + std::to_string(name->size()) + ":" + *name;
         text += "\n";
     }
     return text;
@@ -561,8 +563,9 @@ void WriteFilesAtomic(const std::vector<TFileWrite>& files) {
         }
         std::string message = "Cannot write file " + plan.File->FileName + ": " + std::strerror(err);
         for (size_t back = 0; back < at + (plan.InPlace ? 1 : 0); ++back)
-            if (int undo = plans[back].Had ? CopyInPlace(plans[back].Target, plans[back].Old)
-                           : unlink(plans[back].Target.c_str()) == 0 ? 0 : errno)
+            if (int undo = plans[back].Had                           ? CopyInPlace(plans[back].Target, plans[back].Old)
+                           : unlink(plans[back].Target.c_str()) == 0 ? 0
+                                                                     : errno)
                 message += "; " + plans[back].File->FileName + " could not be put back: " + std::strerror(undo);
         Discard(plans);
         unlink(record.Name.c_str());

@@ -16,7 +16,10 @@ struct TFormChars {
             const bool upper = c >= 'A' && c <= 'Z', lower = c >= 'a' && c <= 'z', digit = c >= '0' && c <= '9';
             const int cls = upper || lower || c == '_' ? ccAlpha : digit ? ccDigit : c == '.' ? ccDot : 0;
             Class[c] = static_cast<unsigned char>(cls ? cls | ccName : 0);
-            Hex[c] = static_cast<signed char>(digit ? c - '0' : upper && c <= 'F' ? c - 'A' + 10 : lower && c <= 'f' ? c - 'a' + 10 : -1);
+            Hex[c] = static_cast<signed char>(digit               ? c - '0'
+                                              : upper && c <= 'F' ? c - 'A' + 10
+                                              : lower && c <= 'f' ? c - 'a' + 10
+                                                                  : -1);
         }
     }
 };

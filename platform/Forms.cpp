@@ -284,8 +284,7 @@ bool TApplication::FireNextTimer(uint64_t until) {
 
 void TApplication::ProcessMessages() {
     RunPosted();
-    while (FireNextTimer(now_)) {
-    }
+    while (FireNextTimer(now_)) {}
 }
 
 void TApplication::AdvanceClock(uint64_t ms) {
@@ -297,8 +296,7 @@ void TApplication::AdvanceClock(uint64_t ms) {
         if (due > target) break;
         // Every message of this moment, then one idle step.
         uint64_t moment = std::max(now_, due);
-        while (FireNextTimer(moment)) {
-        }
+        while (FireNextTimer(moment)) {}
         RunPosted();
         Idle();
     }
@@ -310,8 +308,8 @@ void TApplication::RunFor(uint64_t ms) {
     auto start = Clock::now();
     uint64_t base = now_;
     while (!terminated_) {
-        auto elapsed = static_cast<uint64_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+        auto elapsed =
+            static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
         if (elapsed > ms) elapsed = ms;
         if (base + elapsed > now_) {
             // Moment by moment, so that a handler that ends the loop ends it at its own
@@ -392,13 +390,16 @@ const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
         rtl::MakeEnumType("TBorderIcon", {"biSystemMenu", "biMinimize", "biMaximize", "biHelp"});
     static const rtl::TTypeInfo borderIconsType = rtl::MakeSetType("TBorderIcons", borderIcon);
     static const rtl::TTypeInfo positionType = rtl::MakeEnumType(
-        "TPosition", {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"});
+        "TPosition",
+        {"poDesigned", "poDefault", "poDefaultPosOnly", "poDefaultSizeOnly", "poScreenCenter", "poDesktopCenter"});
     static const rtl::TTypeInfo formStyleType =
         rtl::MakeEnumType("TFormStyle", {"fsNormal", "fsMDIChild", "fsMDIForm", "fsStayOnTop"});
     static const rtl::TTypeInfo monitorType =
         rtl::MakeEnumType("TDefaultMonitor", {"dmDesktop", "dmPrimary", "dmMainForm", "dmActiveForm"});
-    static const rtl::TTypeInfo printScaleType = rtl::MakeEnumType("TPrintScale", {"poNone", "poProportional", "poPrintToFit"});
-    static const rtl::TTypeInfo windowStateType = rtl::MakeEnumType("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
+    static const rtl::TTypeInfo printScaleType =
+        rtl::MakeEnumType("TPrintScale", {"poNone", "poProportional", "poPrintToFit"});
+    static const rtl::TTypeInfo windowStateType =
+        rtl::MakeEnumType("TWindowState", {"wsNormal", "wsMinimized", "wsMaximized"});
     using C = TCustomForm;
     auto never = [](C&) { return false; };
     static const rtl::TTypeData data =
@@ -426,11 +427,14 @@ const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
             // Taken from a design and not kept: forms are not scaled here.
             .Declare("OldCreateOrder", rtl::BooleanTypeInfo(), never, [](C&, bool) {})
             .StoredIf(never)
-            .Declare("PixelsPerInch", rtl::IntegerTypeInfo(), [](C&) { return 96; }, [](C&, int) {})
+            .Declare(
+                "PixelsPerInch", rtl::IntegerTypeInfo(), [](C&) { return 96; }, [](C&, int) {})
             .StoredIf(never)
-            .Declare("Scaled", rtl::BooleanTypeInfo(), [](C&) { return true; }, [](C&, bool) {})
+            .Declare(
+                "Scaled", rtl::BooleanTypeInfo(), [](C&) { return true; }, [](C&, bool) {})
             .StoredIf(never)
-            .Declare("TextHeight", rtl::IntegerTypeInfo(), [](C&) { return 13; }, [](C&, int) {})
+            .Declare(
+                "TextHeight", rtl::IntegerTypeInfo(), [](C&) { return 13; }, [](C&, int) {})
             .StoredIf(never)
             .DeclareValueEvent<rtl::TNotifyEvent>("OnActivate", "TNotifyEvent")
             .DeclareEvent("OnClose", &C::OnClose, "TCloseEvent")
@@ -449,6 +453,8 @@ const rtl::TTypeData* TCustomForm::PublishedData(const rtl::TClassInfo& cls) {
 
 const rtl::TTypeData* TForm::PublishedData(const rtl::TClassInfo& cls) {
     auto never = [](TForm&) { return false; };
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TForm>(cls)
             .Republish({"Width"}).StoredIf(never)  // the client size carries it
@@ -468,6 +474,7 @@ const rtl::TTypeData* TForm::PublishedData(const rtl::TClassInfo& cls) {
             .DefaultOf({"Visible"}, 0)  // a form is shown in code, not by its design
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

@@ -130,37 +130,72 @@ TPen::~TPen() = default;
 // ---- published properties ----------------------------------------------------------------
 
 const rtl::TTypeInfo& ColorTypeInfo() {
-    static const rtl::TTypeInfo t = rtl::MakeIdentType(
-        "TColor", {{"clBlack", clBlack},         {"clMaroon", clMaroon},       {"clGreen", clGreen},
-                   {"clOlive", 0x008080},        {"clNavy", clNavy},           {"clPurple", 0x800080},
-                   {"clTeal", 0x808000},         {"clGray", clGray},           {"clSilver", clSilver},
-                   {"clRed", clRed},             {"clLime", 0x00FF00},         {"clYellow", 0x00FFFF},
-                   {"clBlue", clBlue},           {"clFuchsia", 0xFF00FF},      {"clAqua", 0xFFFF00},
-                   {"clWhite", clWhite},         {"clWindow", clWindow},       {"clWindowText", clWindowText},
-                   {"clWindowFrame", clWindowFrame}, {"clBtnFace", clBtnFace}, {"clBtnShadow", clBtnShadow},
-                   {"clBtnText", clBtnText},     {"clBtnHighlight", clBtnHighlight},
-                   {"clHighlight", clSystemColor | 13}, {"clHighlightText", clSystemColor | 14},
-                   {"clInfoBk", clSystemColor | 24}, {"clInfoText", clSystemColor | 23},
-                   {"clScrollBar", clSystemColor | 0}, {"clBackground", clSystemColor | 1},
-                   {"clActiveCaption", clSystemColor | 2}, {"clInactiveCaption", clSystemColor | 3},
-                   {"clMenu", clSystemColor | 4}, {"clMenuText", clSystemColor | 7},
-                   {"clCaptionText", clSystemColor | 9}, {"clActiveBorder", clSystemColor | 10},
-                   {"clInactiveBorder", clSystemColor | 11}, {"clAppWorkSpace", clSystemColor | 12},
-                   {"clGrayText", clSystemColor | 17}, {"clInactiveCaptionText", clSystemColor | 19},
-                   {"cl3DDkShadow", clSystemColor | 21}, {"cl3DLight", clSystemColor | 22},
-                   {"clNone", clNone},       {"clDefault", 0x20000000}});
+    static const rtl::TTypeInfo t = rtl::MakeIdentType("TColor", {{"clBlack", clBlack},
+                                                                  {"clMaroon", clMaroon},
+                                                                  {"clGreen", clGreen},
+                                                                  {"clOlive", 0x008080},
+                                                                  {"clNavy", clNavy},
+                                                                  {"clPurple", 0x800080},
+                                                                  {"clTeal", 0x808000},
+                                                                  {"clGray", clGray},
+                                                                  {"clSilver", clSilver},
+                                                                  {"clRed", clRed},
+                                                                  {"clLime", 0x00FF00},
+                                                                  {"clYellow", 0x00FFFF},
+                                                                  {"clBlue", clBlue},
+                                                                  {"clFuchsia", 0xFF00FF},
+                                                                  {"clAqua", 0xFFFF00},
+                                                                  {"clWhite", clWhite},
+                                                                  {"clWindow", clWindow},
+                                                                  {"clWindowText", clWindowText},
+                                                                  {"clWindowFrame", clWindowFrame},
+                                                                  {"clBtnFace", clBtnFace},
+                                                                  {"clBtnShadow", clBtnShadow},
+                                                                  {"clBtnText", clBtnText},
+                                                                  {"clBtnHighlight", clBtnHighlight},
+                                                                  {"clHighlight", clSystemColor | 13},
+                                                                  {"clHighlightText", clSystemColor | 14},
+                                                                  {"clInfoBk", clSystemColor | 24},
+                                                                  {"clInfoText", clSystemColor | 23},
+                                                                  {"clScrollBar", clSystemColor | 0},
+                                                                  {"clBackground", clSystemColor | 1},
+                                                                  {"clActiveCaption", clSystemColor | 2},
+                                                                  {"clInactiveCaption", clSystemColor | 3},
+                                                                  {"clMenu", clSystemColor | 4},
+                                                                  {"clMenuText", clSystemColor | 7},
+                                                                  {"clCaptionText", clSystemColor | 9},
+                                                                  {"clActiveBorder", clSystemColor | 10},
+                                                                  {"clInactiveBorder", clSystemColor | 11},
+                                                                  {"clAppWorkSpace", clSystemColor | 12},
+                                                                  {"clGrayText", clSystemColor | 17},
+                                                                  {"clInactiveCaptionText", clSystemColor | 19},
+                                                                  {"cl3DDkShadow", clSystemColor | 21},
+                                                                  {"cl3DLight", clSystemColor | 22},
+                                                                  {"clNone", clNone},
+                                                                  {"clDefault", 0x20000000}});
     return t;
 }
 
 const rtl::TTypeData* TFont::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo charsetType = rtl::MakeIdentType(
-        "TFontCharset", {{"ANSI_CHARSET", 0},      {"DEFAULT_CHARSET", 1},   {"SYMBOL_CHARSET", 2},
-                         {"SHIFTJIS_CHARSET", 128}, {"HANGEUL_CHARSET", 129}, {"GB2312_CHARSET", 134},
-                         {"CHINESEBIG5_CHARSET", 136}, {"OEM_CHARSET", 255}, {"GREEK_CHARSET", 161},
-                         {"TURKISH_CHARSET", 162}, {"HEBREW_CHARSET", 177}, {"ARABIC_CHARSET", 178},
-                         {"BALTIC_CHARSET", 186}, {"RUSSIAN_CHARSET", 204}, {"THAI_CHARSET", 222},
-                         {"EASTEUROPE_CHARSET", 238}, {"MAC_CHARSET", 77}, {"JOHAB_CHARSET", 130},
-                         {"VIETNAMESE_CHARSET", 163}});
+    static const rtl::TTypeInfo charsetType = rtl::MakeIdentType("TFontCharset", {{"ANSI_CHARSET", 0},
+                                                                                  {"DEFAULT_CHARSET", 1},
+                                                                                  {"SYMBOL_CHARSET", 2},
+                                                                                  {"SHIFTJIS_CHARSET", 128},
+                                                                                  {"HANGEUL_CHARSET", 129},
+                                                                                  {"GB2312_CHARSET", 134},
+                                                                                  {"CHINESEBIG5_CHARSET", 136},
+                                                                                  {"OEM_CHARSET", 255},
+                                                                                  {"GREEK_CHARSET", 161},
+                                                                                  {"TURKISH_CHARSET", 162},
+                                                                                  {"HEBREW_CHARSET", 177},
+                                                                                  {"ARABIC_CHARSET", 178},
+                                                                                  {"BALTIC_CHARSET", 186},
+                                                                                  {"RUSSIAN_CHARSET", 204},
+                                                                                  {"THAI_CHARSET", 222},
+                                                                                  {"EASTEUROPE_CHARSET", 238},
+                                                                                  {"MAC_CHARSET", 77},
+                                                                                  {"JOHAB_CHARSET", 130},
+                                                                                  {"VIETNAMESE_CHARSET", 163}});
     static const rtl::TTypeInfo styleType =
         rtl::MakeEnumType("TFontStyle", {"fsBold", "fsItalic", "fsUnderline", "fsStrikeOut"});
     static const rtl::TTypeInfo stylesType = rtl::MakeSetType("TFontStyles", styleType);
@@ -189,7 +224,8 @@ const rtl::TTypeData* TIcon::PublishedData(const rtl::TClassInfo& cls) {
 
 const rtl::TTypeData* TBrush::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo styleType = rtl::MakeEnumType(
-        "TBrushStyle", {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"});
+        "TBrushStyle",
+        {"bsSolid", "bsClear", "bsHorizontal", "bsVertical", "bsFDiagonal", "bsBDiagonal", "bsCross", "bsDiagCross"});
     static const rtl::TTypeData data = rtl::TPublisher<TBrush>(cls)
                                            .Value("Color", ColorTypeInfo(), clWhite)
                                            .Value("Style", styleType, 0)
@@ -199,9 +235,10 @@ const rtl::TTypeData* TBrush::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TPen::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo modeType = rtl::MakeEnumType(
-        "TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot", "pmMaskPenNot",
-                     "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge", "pmMask", "pmNotMask", "pmXor", "pmNotXor"});
+    static const rtl::TTypeInfo modeType =
+        rtl::MakeEnumType("TPenMode", {"pmBlack", "pmWhite", "pmNop", "pmNot", "pmCopy", "pmNotCopy", "pmMergePenNot",
+                                       "pmMaskPenNot", "pmMergeNotPen", "pmMaskNotPen", "pmMerge", "pmNotMerge",
+                                       "pmMask", "pmNotMask", "pmXor", "pmNotXor"});
     static const rtl::TTypeInfo styleType = rtl::MakeEnumType(
         "TPenStyle", {"psSolid", "psDash", "psDot", "psDashDot", "psDashDotDot", "psClear", "psInsideFrame"});
     static const rtl::TTypeData data = rtl::TPublisher<TPen>(cls)

@@ -17,7 +17,7 @@
 namespace rtl {
 class TStream;
 struct TTypeInfo;
-}
+}  // namespace rtl
 
 namespace vcl {
 
@@ -122,8 +122,8 @@ private:
 struct TCanvasOperation {
     enum TKind { coFrameRect, coFillRect, coTextOut };
     TKind Kind;
-    TRect Rect;          // the rectangle; for text, the cell box of the text
-    TColor Color;        // brush colour for rectangles, font colour for text
+    TRect Rect;    // the rectangle; for text, the cell box of the text
+    TColor Color;  // brush colour for rectangles, font colour for text
     std::string Text;
 };
 

@@ -51,7 +51,8 @@ const rtl::TTypeData* TCustomImageList::PublishedData(const rtl::TClassInfo& cls
 }
 
 const rtl::TTypeData* TImageList::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo drawingType = rtl::MakeEnumType("TDrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"});
+    static const rtl::TTypeInfo drawingType =
+        rtl::MakeEnumType("TDrawingStyle", {"dsFocus", "dsSelected", "dsNormal", "dsTransparent"});
     static const rtl::TTypeInfo imageType = rtl::MakeEnumType("TImageType", {"itImage", "itMask"});
     static const rtl::TTypeData data = rtl::TPublisher<TImageList>(cls)
                                            .Value("AllocBy", rtl::IntegerTypeInfo(), 4)

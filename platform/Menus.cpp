@@ -540,9 +540,9 @@ const rtl::TTypeInfo& AutoFlagTypeInfo() {
 
 const rtl::TTypeData* TMenuItem::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo breakType = rtl::MakeEnumType("TMenuBreak", {"mbNone", "mbBreak", "mbBarBreak"});
-    using DrawEvent = rtl::Event<void(rtl::TObject* sender, TCanvas* canvas, TRect rect, bool selected)>;
-    using AdvancedDrawEvent = rtl::Event<void(rtl::TObject* sender, TCanvas* canvas, TRect rect, unsigned state)>;
-    using MeasureEvent = rtl::Event<void(rtl::TObject* sender, TCanvas* canvas, int& width, int& height)>;
+    using DrawEvent = rtl::Event<void(rtl::TObject * sender, TCanvas * canvas, TRect rect, bool selected)>;
+    using AdvancedDrawEvent = rtl::Event<void(rtl::TObject * sender, TCanvas * canvas, TRect rect, unsigned state)>;
+    using MeasureEvent = rtl::Event<void(rtl::TObject * sender, TCanvas * canvas, int& width, int& height)>;
     using C = TMenuItem;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -577,7 +577,7 @@ const rtl::TTypeData* TMenuItem::PublishedData(const rtl::TClassInfo& cls) {
 const rtl::TTypeData* TMenu::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo menuAutoFlag = rtl::MakeEnumType("TMenuAutoFlag", {"maAutomatic", "maManual"});
     static const rtl::TTypeInfo biDiModeType = rtl::FindDeclaredProp(TControl::StaticClass(), "BiDiMode").PropType();
-    using ChangeEvent = rtl::Event<void(rtl::TObject* sender, TMenuItem* source, bool rebuild)>;
+    using ChangeEvent = rtl::Event<void(rtl::TObject * sender, TMenuItem * source, bool rebuild)>;
     static const rtl::TTypeData data =
         rtl::TPublisher<TMenu>(cls)
             .Value("AutoHotkeys", menuAutoFlag, 0)
@@ -599,8 +599,8 @@ const rtl::TTypeData* TMainMenu::PublishedData(const rtl::TClassInfo& cls) {
 
 const rtl::TTypeData* TPopupMenu::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo alignmentType = rtl::MakeEnumType("TPopupAlignment", {"paLeft", "paRight", "paCenter"});
-    static const rtl::TTypeInfo animation =
-        rtl::MakeEnumType("TMenuAnimations", {"maLeftToRight", "maRightToLeft", "maTopToBottom", "maBottomToTop", "maNone"});
+    static const rtl::TTypeInfo animation = rtl::MakeEnumType(
+        "TMenuAnimations", {"maLeftToRight", "maRightToLeft", "maTopToBottom", "maBottomToTop", "maNone"});
     static const rtl::TTypeInfo animationsType = rtl::MakeSetType("TMenuAnimation", animation);
     static const rtl::TTypeInfo trackButtonType = rtl::MakeEnumType("TTrackButton", {"tbRightButton", "tbLeftButton"});
     static const rtl::TTypeData data =

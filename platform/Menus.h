@@ -159,7 +159,7 @@ public:
     void Delete(int index);
     // EMenuError "Sub-menu is not in menu" when the item is not a sub-item.
     void Remove(TMenuItem* item);
-    void Clear();  // frees every sub-item
+    void Clear();                              // frees every sub-item
     int IndexOf(const TMenuItem* item) const;  // -1 when absent
     // The sub-item with that caption, letter case and "&" ignored; nullptr if none.
     TMenuItem* Find(std::string_view caption) const;

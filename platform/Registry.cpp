@@ -159,7 +159,8 @@ TRegValue TRegValue::FromRaw(TRegDataType type, std::string_view data) {
             return v;
         }
         case rdInteger: {
-            if (data.size() != 4) throw ERegistryException("Invalid dword data: " + std::to_string(data.size()) + " bytes");
+            if (data.size() != 4)
+                throw ERegistryException("Invalid dword data: " + std::to_string(data.size()) + " bytes");
             uint32_t d = 0;
             for (int i = 3; i >= 0; --i) d = (d << 8) | static_cast<unsigned char>(data[i]);
             return Integer(d);
@@ -168,8 +169,10 @@ TRegValue TRegValue::FromRaw(TRegDataType type, std::string_view data) {
         case rdMultiString: {
             std::vector<std::string> items;
             // The list ends with an extra NUL; an empty list is that NUL alone.
-            if (data.size() >= 2 && data.ends_with(std::string_view("\0\0", 2))) data.remove_suffix(1);
-            else if (data == std::string_view("\0", 1)) data = {};
+            if (data.size() >= 2 && data.ends_with(std::string_view("\0\0", 2)))
+                data.remove_suffix(1);
+            else if (data == std::string_view("\0", 1))
+                data = {};
             while (!data.empty()) {
                 size_t end = data.find('\0');
                 items.emplace_back(data.substr(0, end));
@@ -203,7 +206,8 @@ std::vector<std::string> SplitKeyPath(std::string_view path) {
     size_t start = 0;
     for (;;) {
         size_t end = path.find('\\', start);
-        std::string_view name = path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view name =
+            path.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (name.empty()) throw ERegistryException("Invalid registry key path '" + std::string(path) + "'");
         names.emplace_back(name);
         if (end == std::string_view::npos) break;
@@ -219,7 +223,7 @@ TRegistryStore* RegistryStore() { return g_store; }
 
 struct TMemoryRegistryStore::Node {
     std::string Name;
-    std::vector<std::unique_ptr<Node>> Keys;  // in name order
+    std::vector<std::unique_ptr<Node>> Keys;                // in name order
     std::vector<std::pair<std::string, TRegValue>> Values;  // in order of first writing
 
     Node* Child(std::string_view name) {
@@ -227,8 +231,9 @@ struct TMemoryRegistryStore::Node {
         return it != Keys.end() && SameName((*it)->Name, name) ? it->get() : nullptr;
     }
     std::vector<std::unique_ptr<Node>>::iterator LowerBound(std::string_view name) {
-        return std::lower_bound(Keys.begin(), Keys.end(), name,
-                                [](const std::unique_ptr<Node>& n, std::string_view s) { return CompareNames(n->Name, s) < 0; });
+        return std::lower_bound(Keys.begin(), Keys.end(), name, [](const std::unique_ptr<Node>& n, std::string_view s) {
+            return CompareNames(n->Name, s) < 0;
+        });
     }
     std::pair<std::string, TRegValue>* Value(std::string_view name) {
         for (auto& v : Values)
@@ -298,18 +303,22 @@ std::optional<TRegValue> TMemoryRegistryStore::ReadValue(HKEY root, const std::s
     return v->second;
 }
 
-void TMemoryRegistryStore::WriteValue(HKEY root, const std::string& key, const std::string& name, const TRegValue& value) {
+void TMemoryRegistryStore::WriteValue(HKEY root, const std::string& key, const std::string& name,
+                                      const TRegValue& value) {
     if (value.Type == rdUnknown) throw ERegistryException("Invalid registry data type for '" + name + "'");
     Node* node = Find(root, key);
     if (!node) throw ERegistryException("Registry key '" + HiveName(root) + "\\" + key + "' does not exist");
-    if (auto* v = node->Value(name)) v->second = value;
-    else node->Values.emplace_back(name, value);
+    if (auto* v = node->Value(name))
+        v->second = value;
+    else
+        node->Values.emplace_back(name, value);
 }
 
 bool TMemoryRegistryStore::DeleteValue(HKEY root, const std::string& key, const std::string& name) {
     Node* node = Find(root, key);
     if (!node) return false;
-    auto it = std::find_if(node->Values.begin(), node->Values.end(), [&](const auto& v) { return SameName(v.first, name); });
+    auto it =
+        std::find_if(node->Values.begin(), node->Values.end(), [&](const auto& v) { return SameName(v.first, name); });
     if (it == node->Values.end()) return false;
     node->Values.erase(it);
     return true;
@@ -343,8 +352,10 @@ bool TRegistry::OpenKey(const std::string& key, bool canCreate) {
     TRegistryStore& store = Store();
     auto path = Resolve(key);
     if (!path) return false;
-    if (canCreate) store.CreateKey(rootKey_, *path);
-    else if (!store.KeyExists(rootKey_, *path)) return false;
+    if (canCreate)
+        store.CreateKey(rootKey_, *path);
+    else if (!store.KeyExists(rootKey_, *path))
+        return false;
     open_ = true;
     readOnly_ = false;
     currentPath_ = *path;
@@ -444,7 +455,9 @@ TRegValue Expect(std::optional<TRegValue> v, const std::string& name, TRegDataTy
 std::string TRegistry::ReadString(const std::string& name) {
     return Expect(Read(name), name, rdString, rdExpandString).Text;
 }
-void TRegistry::WriteString(const std::string& name, const std::string& value) { Write(name, TRegValue::String(value)); }
+void TRegistry::WriteString(const std::string& name, const std::string& value) {
+    Write(name, TRegValue::String(value));
+}
 void TRegistry::WriteExpandString(const std::string& name, const std::string& value) {
     Write(name, TRegValue::ExpandString(value));
 }
@@ -468,7 +481,8 @@ int TRegistry::ReadBinaryData(const std::string& name, void* buffer, int bufSize
 }
 
 void TRegistry::WriteBinaryData(const std::string& name, const void* buffer, int bufSize) {
-    Write(name, TRegValue::Binary(bufSize > 0 ? std::string(static_cast<const char*>(buffer), bufSize) : std::string()));
+    Write(name,
+          TRegValue::Binary(bufSize > 0 ? std::string(static_cast<const char*>(buffer), bufSize) : std::string()));
 }
 
 // ---- TRegIniFile ----------------------------------------------------------------------
@@ -482,13 +496,15 @@ std::optional<int32_t> ParseInteger(std::string_view s) {
     bool negative = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
     int base = 10;
-    if (i < s.size() && s[i] == '$') base = 16, ++i;
-    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) base = 16, i += 2;
+    if (i < s.size() && s[i] == '$')
+        base = 16, ++i;
+    else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X'))
+        base = 16, i += 2;
     if (i == s.size()) return std::nullopt;
     uint64_t v = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
-        int d = (c >= '0' && c <= '9') ? c - '0'
+        int d = (c >= '0' && c <= '9')                 ? c - '0'
                 : (base == 16 && c >= 'a' && c <= 'f') ? c - 'a' + 10
                 : (base == 16 && c >= 'A' && c <= 'F') ? c - 'A' + 10
                                                        : -1;

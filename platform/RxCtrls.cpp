@@ -189,8 +189,9 @@ const rtl::TTypeData* TSecretPanel::PublishedData(const rtl::TClassInfo& cls) {
             .Property("Active", rtl::BooleanTypeInfo(), &C::Active, &C::SetActive, 0)
             .Property("Cycled", rtl::BooleanTypeInfo(), &C::Cycled, &C::SetCycled, 1)
             .Property("Interval", rtl::IntegerTypeInfo(), &C::Interval, &C::SetInterval, 30)
-            .Object("Lines", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Lines(); },
-                    [](C& c, const rtl::TStrings& s) { c.SetLines(s); })
+            .Object(
+                "Lines", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Lines(); },
+                [](C& c, const rtl::TStrings& s) { c.SetLines(s); })
             .Sorted()
             .Creatable()
             .Build();

@@ -507,8 +507,8 @@ void TCustomListBox::SetSelected(int index, bool selected) {
 
 int TCustomListBox::SelCount() const {
     if (!multiSelect_) return -1;
-    return static_cast<int>(std::count_if(items_.items_.begin(), items_.items_.end(),
-                                          [](const auto& item) { return item.Selected; }));
+    return static_cast<int>(
+        std::count_if(items_.items_.begin(), items_.items_.end(), [](const auto& item) { return item.Selected; }));
 }
 
 void TCustomListBox::ClearSelection() {
@@ -542,7 +542,8 @@ const rtl::TTypeInfo& AlignmentTypeInfo() {
 }
 
 const rtl::TTypeData* TCustomEdit::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo charCaseType = rtl::MakeEnumType("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
+    static const rtl::TTypeInfo charCaseType =
+        rtl::MakeEnumType("TEditCharCase", {"ecNormal", "ecUpperCase", "ecLowerCase"});
     using C = TCustomEdit;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -563,6 +564,8 @@ const rtl::TTypeData* TCustomEdit::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TEdit::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TEdit>(cls)
             .Republish({FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "AutoSelect", "AutoSize", "BorderStyle", "CharCase",
@@ -572,17 +575,20 @@ const rtl::TTypeData* TEdit::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
 const rtl::TTypeData* TCustomMemo::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo scrollType = rtl::MakeEnumType("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
+    static const rtl::TTypeInfo scrollType =
+        rtl::MakeEnumType("TScrollStyle", {"ssNone", "ssHorizontal", "ssVertical", "ssBoth"});
     using C = TCustomMemo;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Declare("Alignment", AlignmentTypeInfo(), &C::Alignment, &C::SetAlignment, taLeftJustify)
-            .DeclareObject("Lines", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Lines(); },
-                           [](C& c, const rtl::TStrings& s) { c.SetLines(s); })
+            .DeclareObject(
+                "Lines", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Lines(); },
+                [](C& c, const rtl::TStrings& s) { c.SetLines(s); })
             .Declare("ScrollBars", scrollType, &C::ScrollBars, &C::SetScrollBars, ssNone)
             .Declare("WantReturns", rtl::BooleanTypeInfo(), &C::WantReturns, &C::SetWantReturns, 1)
             .Declare("WantTabs", rtl::BooleanTypeInfo(), &C::WantTabs, &C::SetWantTabs, 0)
@@ -592,6 +598,8 @@ const rtl::TTypeData* TCustomMemo::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TMemo::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TMemo>(cls)
             .Republish({"Align", "Alignment", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "BorderStyle", "HideSelection",
@@ -601,6 +609,7 @@ const rtl::TTypeData* TMemo::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
@@ -623,9 +632,9 @@ const rtl::TTypeData* TCustomLabel::PublishedData(const rtl::TClassInfo& cls) {
 const rtl::TTypeData* TLabel::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TLabel>(cls)
-            .Republish({"Align", "Alignment", FH_CONTROL_PROPS, FH_CONTROL_VALUES, "AutoSize", "Caption", "FocusControl",
-                        "Layout", "ParentColor", "ShowAccelChar", "Transparent", "WordWrap", "OnClick", "OnDblClick",
-                        FH_CONTROL_EVENTS})
+            .Republish({"Align", "Alignment", FH_CONTROL_PROPS, FH_CONTROL_VALUES, "AutoSize", "Caption",
+                        "FocusControl", "Layout", "ParentColor", "ShowAccelChar", "Transparent", "WordWrap", "OnClick",
+                        "OnDblClick", FH_CONTROL_EVENTS})
             .Sorted()
             .Creatable()
             .Build();
@@ -659,7 +668,8 @@ const rtl::TTypeData* TButton::PublishedData(const rtl::TClassInfo& cls) {
 }
 
 const rtl::TTypeData* TCustomCheckBox::PublishedData(const rtl::TClassInfo& cls) {
-    static const rtl::TTypeInfo stateType = rtl::MakeEnumType("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"});
+    static const rtl::TTypeInfo stateType =
+        rtl::MakeEnumType("TCheckBoxState", {"cbUnchecked", "cbChecked", "cbGrayed"});
     using C = TCustomCheckBox;
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
@@ -674,8 +684,8 @@ const rtl::TTypeData* TCustomCheckBox::PublishedData(const rtl::TClassInfo& cls)
 const rtl::TTypeData* TCheckBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TCheckBox>(cls)
-            .Republish({"Action", "Alignment", "AllowGrayed", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption", "Checked",
-                        "ParentColor", "State", "OnClick", FH_WINCONTROL_EVENTS})
+            .Republish({"Action", "Alignment", "AllowGrayed", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption",
+                        "Checked", "ParentColor", "State", "OnClick", FH_WINCONTROL_EVENTS})
             .DefaultOf({"TabStop"}, 1)
             .StoredIf({"Caption", "Checked", "Enabled", "Hint", "Visible"}, [](TCheckBox& c) { return !c.Action(); })
             .Sorted()
@@ -708,8 +718,8 @@ const rtl::TTypeData* TCustomGroupBox::PublishedData(const rtl::TClassInfo& cls)
 const rtl::TTypeData* TGroupBox::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeData data =
         rtl::TPublisher<TGroupBox>(cls)
-            .Republish({"Align", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption", "DockSite", "ParentColor", "OnClick",
-                        "OnDblClick", "OnEnter", "OnExit", FH_CONTROL_EVENTS, FH_DOCK_EVENTS})
+            .Republish({"Align", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "Caption", "DockSite", "ParentColor",
+                        "OnClick", "OnDblClick", "OnEnter", "OnExit", FH_CONTROL_EVENTS, FH_DOCK_EVENTS})
             .Sorted()
             .Creatable()
             .Build();
@@ -724,8 +734,9 @@ const rtl::TTypeData* TCustomComboBox::PublishedData(const rtl::TClassInfo& cls)
         rtl::TPublisher<C>(cls)
             .Declare("Style", styleType, &C::Style, &C::SetStyle, csDropDown)  // before Items and Text
             .Declare("DropDownCount", rtl::IntegerTypeInfo(), &C::DropDownCount, &C::SetDropDownCount, 8)
-            .DeclareObject("Items", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Items(); },
-                           [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
+            .DeclareObject(
+                "Items", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Items(); },
+                [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
             .Declare("ItemIndex", rtl::IntegerTypeInfo(), &C::ItemIndex, &C::SetItemIndex, -1)
             .Declare("MaxLength", rtl::IntegerTypeInfo(), &C::MaxLength, &C::SetMaxLength, 0)
             .Declare("Sorted", rtl::BooleanTypeInfo(), &C::Sorted, &C::SetSorted, 0)
@@ -740,6 +751,8 @@ const rtl::TTypeData* TCustomComboBox::PublishedData(const rtl::TClassInfo& cls)
 }
 
 const rtl::TTypeData* TComboBox::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TComboBox>(cls)
             .Republish({"Style", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "DropDownCount", "ImeMode", "ImeName",
@@ -750,6 +763,7 @@ const rtl::TTypeData* TComboBox::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted({"Style"})
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 
@@ -760,8 +774,9 @@ const rtl::TTypeData* TCustomListBox::PublishedData(const rtl::TClassInfo& cls) 
     static const rtl::TTypeData data =
         rtl::TPublisher<C>(cls)
             .Declare("ExtendedSelect", rtl::BooleanTypeInfo(), &C::ExtendedSelect, &C::SetExtendedSelect, 1)
-            .DeclareObject("Items", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Items(); },
-                           [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
+            .DeclareObject(
+                "Items", rtl::TStrings::StaticClass(), [](C& c) -> rtl::TStrings& { return c.Items(); },
+                [](C& c, const rtl::TStrings& s) { c.SetItems(s); })
             .Declare("ItemIndex", rtl::IntegerTypeInfo(), &C::ItemIndex, &C::SetItemIndex, -1)
             .Declare("MultiSelect", rtl::BooleanTypeInfo(), &C::MultiSelect, &C::SetMultiSelect, 0)
             .DeclareValue("BorderStyle", BorderStyleTypeInfo(), 1)
@@ -780,6 +795,8 @@ const rtl::TTypeData* TCustomListBox::PublishedData(const rtl::TClassInfo& cls) 
 }
 
 const rtl::TTypeData* TListBox::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TListBox>(cls)
             .Republish({"Align", FH_WINCONTROL_PROPS, FH_WINCONTROL_VALUES, "BorderStyle", "Columns", "ExtendedSelect",
@@ -790,6 +807,7 @@ const rtl::TTypeData* TListBox::PublishedData(const rtl::TClassInfo& cls) {
             .Sorted()
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

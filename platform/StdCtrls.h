@@ -32,7 +32,6 @@ using TMeasureItemEvent = rtl::Event<void(TWinControl* control, int index, int& 
 // The type of published Alignment properties.
 const rtl::TTypeInfo& AlignmentTypeInfo();
 
-
 // ---- edits ---------------------------------------------------------------------------
 
 // A single-line edit. The caret sits at SelStart; SelLength characters after it are

@@ -2,9 +2,9 @@
 #include "FormChars.h"
 #include "OutBuffer.h"
 
+#include <locale.h>
 #include <cerrno>
 #include <clocale>
-#include <locale.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -170,9 +170,11 @@ inline bool HexBytes16(const char* in, char* out) {
     const __m128i isDigit = _mm_cmplt_epi8(_mm_add_epi8(digit, _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 10));
     const __m128i isLetter = _mm_cmplt_epi8(_mm_add_epi8(letter, _mm_set1_epi8(-128)), _mm_set1_epi8(-128 + 6));
     if (_mm_movemask_epi8(_mm_or_si128(isDigit, isLetter)) != 0xFFFF) return false;
-    const __m128i value = _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
+    const __m128i value =
+        _mm_or_si128(_mm_and_si128(isDigit, digit), _mm_and_si128(isLetter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
     // byte 2i is the high nibble of byte i, byte 2i + 1 its low nibble
-    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(value, 8));
+    const __m128i pairs =
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(value, _mm_set1_epi16(0x00FF)), 4), _mm_srli_epi16(value, 8));
     _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
     return true;
 #else
@@ -267,7 +269,8 @@ private:
         }
         uint64_t v = 0;
         int digits = 0;
-        const uint64_t limit = negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+        const uint64_t limit =
+            negative ? uint64_t{1} << 63 : static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
         if (Peek() == '$') {
             ++at_;
             for (int d; (d = HexDigit(Peek())) >= 0;) {
@@ -367,7 +370,10 @@ private:
                     if (hex) ++at_;
                     uint32_t v = 0;
                     int digits = 0;
-                    for (int d; (d = hex ? HexDigit(Peek()) : IsDigitChar(Peek()) ? Peek() - '0' : -1) >= 0; ++digits, ++at_) {
+                    for (int d; (d = hex                   ? HexDigit(Peek())
+                                     : IsDigitChar(Peek()) ? Peek() - '0'
+                                                           : -1) >= 0;
+                         ++digits, ++at_) {
                         v = v * (hex ? 16 : 10) + static_cast<uint32_t>(d);
                         if (v > 0xFFFF) Fail("Invalid string constant");
                     }
@@ -526,7 +532,8 @@ private:
             while (e < s_.size() && IsDigitChar(s_[e])) ++e;
             if (e < s_.size() && (s_[e] == '.' || s_[e] == 'e' || s_[e] == 'E')) isFloat = true;
             // "2s": a single, date or currency written without a point
-            else if (e < s_.size() && std::strchr("sSdDcC", s_[e]) && s_[e] && (e + 1 >= s_.size() || !IsIdentChar(s_[e + 1])))
+            else if (e < s_.size() && std::strchr("sSdDcC", s_[e]) && s_[e] &&
+                     (e + 1 >= s_.size() || !IsIdentChar(s_[e + 1])))
                 isFloat = true;
         }
         if (!isFloat) {
@@ -586,7 +593,10 @@ private:
 
     // The kind of object that word opens, or -1.
     static int ObjectWord(std::string_view w) {
-        return IsWord(w, "object") ? okObject : IsWord(w, "inherited") ? okInherited : IsWord(w, "inline") ? okInline : -1;
+        return IsWord(w, "object")      ? okObject
+               : IsWord(w, "inherited") ? okInherited
+               : IsWord(w, "inline")    ? okInline
+                                        : -1;
     }
 
     void ParseObject(TDfmObject& obj, int depth) {
@@ -669,7 +679,8 @@ private:
     void Put(char c) { out_.Put(c); }
     void Int(int64_t v) {
         char digits[24];
-        Put(std::string_view(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
+        Put(std::string_view(digits,
+                             static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, v).ptr - digits)));
     }
     void Indent(int level) { std::memset(Room(static_cast<size_t>(level) * 2), ' ', static_cast<size_t>(level) * 2); }
     void NewLine(int level) {
@@ -779,7 +790,8 @@ private:
             NewLine(level);
             size_t n = std::min(BytesPerLine, bytes.size() - i);
             char* out = Room(2 * n);
-            for (size_t k = 0; k < n; ++k) std::memcpy(out + 2 * k, &pairs[2 * static_cast<unsigned char>(bytes[i + k])], 2);
+            for (size_t k = 0; k < n; ++k)
+                std::memcpy(out + 2 * k, &pairs[2 * static_cast<unsigned char>(bytes[i + k])], 2);
         }
         Put('}');
     }
@@ -963,7 +975,8 @@ private:
             case TDfmValue::vkList: return "a list";
             case TDfmValue::vkCollection: return "a collection";
             case TDfmValue::vkBinary: return "binary data";
-            case TDfmValue::vkWideString: case TDfmValue::vkUtf8String: return "a wide string";
+            case TDfmValue::vkWideString:
+            case TDfmValue::vkUtf8String: return "a wide string";
         }
         return "a value";
     }
@@ -1205,7 +1218,10 @@ private:
                                    std::vector<TDfmProperty>& out, int depth) {
         const TTypeInfo& type = p.PropType();
         switch (p.Kind()) {
-            case tkInteger: case tkChar: case tkEnumeration: case tkSet: {
+            case tkInteger:
+            case tkChar:
+            case tkEnumeration:
+            case tkSet: {
                 if (!p.Writable()) return std::nullopt;
                 int64_t n = GetOrdProp(&obj, p);
                 if (p.Default && *p.Default == n) return std::nullopt;

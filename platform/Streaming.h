@@ -56,7 +56,18 @@ struct TDfmValue {
     // vkIdent covers False, True and nil too. vkFloat is an extended float unless
     // FloatType says 's' (single), 'c' (currency: the number written is the value times
     // 10000, as stored) or 'd' (date).
-    enum TKind { vkInteger, vkFloat, vkString, vkIdent, vkSet, vkList, vkCollection, vkBinary, vkWideString, vkUtf8String };
+    enum TKind {
+        vkInteger,
+        vkFloat,
+        vkString,
+        vkIdent,
+        vkSet,
+        vkList,
+        vkCollection,
+        vkBinary,
+        vkWideString,
+        vkUtf8String
+    };
     TKind Kind = vkInteger;
     int64_t Integer = 0;
     double Float = 0;

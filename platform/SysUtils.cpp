@@ -19,10 +19,8 @@ Exception::~Exception() = default;
 EListError::~EListError() = default;
 
 EAssertionFailed::EAssertionFailed(std::string message, std::string unit, int line)
-    : Exception(message + " (" + unit + ", line " + std::to_string(line) + ")"),
-      assertMessage_(std::move(message)),
-      unit_(std::move(unit)),
-      line_(line) {}
+    : Exception(message + " (" + unit + ", line " + std::to_string(line) + ")"), assertMessage_(std::move(message)),
+      unit_(std::move(unit)), line_(line) {}
 
 EListError EListError::IndexOutOfBounds(long index) {
     return EListError("List index out of bounds (" + std::to_string(index) + ")");
@@ -160,32 +158,32 @@ std::string FloatToStrF(long double value, TFloatFormat format, int precision, i
     TFloatRec r = ToDecimal(value);
     std::string body;
     switch (format) {
-    case ffGeneral:
-        RoundDigits(r, precision);
-        if (r.digits.empty()) return "0";
-        body = GeneralText(r, precision, digits);
-        break;
-    case ffExponent: {
-        RoundDigits(r, precision);
-        body = std::string(1, DigitAt(r, 0));
-        if (precision > 1) {
-            body += '.';
-            for (int i = 1; i < precision; ++i) body += DigitAt(r, i);
+        case ffGeneral:
+            RoundDigits(r, precision);
+            if (r.digits.empty()) return "0";
+            body = GeneralText(r, precision, digits);
+            break;
+        case ffExponent: {
+            RoundDigits(r, precision);
+            body = std::string(1, DigitAt(r, 0));
+            if (precision > 1) {
+                body += '.';
+                for (int i = 1; i < precision; ++i) body += DigitAt(r, i);
+            }
+            body += "E" + Exponent(r.digits.empty() ? 0 : r.exponent - 1, digits, true);
+            break;
         }
-        body += "E" + Exponent(r.digits.empty() ? 0 : r.exponent - 1, digits, true);
-        break;
-    }
-    case ffFixed:
-    case ffNumber:
-    case ffCurrency:
-        RoundDigits(r, r.exponent + digits);
-        body = FixedText(r, digits, format != ffFixed);
-        if (format == ffCurrency) {
-            // The currency format of the era's default (U.S.) settings: "$1.00", "($1.00)".
-            body = "$" + body;
-            if (!r.digits.empty() && r.negative) return "(" + body + ")";
-        }
-        break;
+        case ffFixed:
+        case ffNumber:
+        case ffCurrency:
+            RoundDigits(r, r.exponent + digits);
+            body = FixedText(r, digits, format != ffFixed);
+            if (format == ffCurrency) {
+                // The currency format of the era's default (U.S.) settings: "$1.00", "($1.00)".
+                body = "$" + body;
+                if (!r.digits.empty() && r.negative) return "(" + body + ")";
+            }
+            break;
     }
     if (r.negative && !r.digits.empty()) body.insert(0, 1, '-');
     return body;
@@ -272,7 +270,7 @@ bool TryStrToInt(std::string_view s, int& value) {
     uint64_t v = 0;
     for (; i < s.size(); ++i) {
         char c = s[i];
-        unsigned d = IsDigit(c) ? static_cast<unsigned>(c - '0')
+        unsigned d = IsDigit(c)                                           ? static_cast<unsigned>(c - '0')
                      : base == 16 && UpCase(c) >= 'A' && UpCase(c) <= 'F' ? static_cast<unsigned>(UpCase(c) - 'A' + 10)
                                                                           : 99;
         if (d >= base) return false;
@@ -473,49 +471,49 @@ std::string Format(std::string_view format, std::span<const TVarRec> args) {
         };
         std::string text;
         switch (type) {
-        case 'd': {
-            if (!integer) fail();
-            uint64_t magnitude =
-                a.VInteger < 0 ? 0 - static_cast<uint64_t>(a.VInteger) : static_cast<uint64_t>(a.VInteger);
-            text = PadLeft(Digits(magnitude, 10), static_cast<size_t>(std::max(precision, 0)), '0');
-            if (a.VInteger < 0) text.insert(0, 1, '-');
-            break;
-        }
-        case 'u':
-        case 'x':
-            if (!integer) fail();
-            text = PadLeft(Digits(bits(), type == 'x' ? 16 : 10), static_cast<size_t>(std::max(precision, 0)), '0');
-            break;
-        case 'e':
-        case 'f':
-        case 'g':
-        case 'n':
-        case 'm': {
-            if (a.VType != TVarRec::vtExtended) fail();
-            switch (type) {
-            case 'e': text = FloatToStrF(a.VExtended, ffExponent, precision < 0 ? 15 : precision, 3); break;
-            case 'g': text = FloatToStrF(a.VExtended, ffGeneral, precision < 0 ? 15 : precision, 0); break;
-            case 'f': text = FloatToStrF(a.VExtended, ffFixed, 18, precision < 0 ? 2 : precision); break;
-            case 'n': text = FloatToStrF(a.VExtended, ffNumber, 18, precision < 0 ? 2 : precision); break;
-            default: text = FloatToStrF(a.VExtended, ffCurrency, 18, precision < 0 ? 2 : precision); break;
+            case 'd': {
+                if (!integer) fail();
+                uint64_t magnitude =
+                    a.VInteger < 0 ? 0 - static_cast<uint64_t>(a.VInteger) : static_cast<uint64_t>(a.VInteger);
+                text = PadLeft(Digits(magnitude, 10), static_cast<size_t>(std::max(precision, 0)), '0');
+                if (a.VInteger < 0) text.insert(0, 1, '-');
+                break;
             }
-            break;
-        }
-        case 'p':
-            if (a.VType != TVarRec::vtPointer) fail();
-            text = IntToHexBits(reinterpret_cast<uintptr_t>(a.VPointer), 2 * sizeof(void*));
-            break;
-        case 's':
-            if (a.VType == TVarRec::vtString)
-                text = a.VString;
-            else if (a.VType == TVarRec::vtChar)
-                text = std::string(1, a.VChar);
-            else
-                fail();
-            if (precision >= 0 && text.size() > static_cast<size_t>(precision)) text.resize(static_cast<size_t>(precision));
-            break;
-        default:
-            fail();
+            case 'u':
+            case 'x':
+                if (!integer) fail();
+                text = PadLeft(Digits(bits(), type == 'x' ? 16 : 10), static_cast<size_t>(std::max(precision, 0)), '0');
+                break;
+            case 'e':
+            case 'f':
+            case 'g':
+            case 'n':
+            case 'm': {
+                if (a.VType != TVarRec::vtExtended) fail();
+                switch (type) {
+                    case 'e': text = FloatToStrF(a.VExtended, ffExponent, precision < 0 ? 15 : precision, 3); break;
+                    case 'g': text = FloatToStrF(a.VExtended, ffGeneral, precision < 0 ? 15 : precision, 0); break;
+                    case 'f': text = FloatToStrF(a.VExtended, ffFixed, 18, precision < 0 ? 2 : precision); break;
+                    case 'n': text = FloatToStrF(a.VExtended, ffNumber, 18, precision < 0 ? 2 : precision); break;
+                    default: text = FloatToStrF(a.VExtended, ffCurrency, 18, precision < 0 ? 2 : precision); break;
+                }
+                break;
+            }
+            case 'p':
+                if (a.VType != TVarRec::vtPointer) fail();
+                text = IntToHexBits(reinterpret_cast<uintptr_t>(a.VPointer), 2 * sizeof(void*));
+                break;
+            case 's':
+                if (a.VType == TVarRec::vtString)
+                    text = a.VString;
+                else if (a.VType == TVarRec::vtChar)
+                    text = std::string(1, a.VChar);
+                else
+                    fail();
+                if (precision >= 0 && text.size() > static_cast<size_t>(precision))
+                    text.resize(static_cast<size_t>(precision));
+                break;
+            default: fail();
         }
         if (width > 0 && text.size() < static_cast<size_t>(width)) {
             if (left)
@@ -534,7 +532,8 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 bool HasDrive(std::string_view name) {
-    return name.size() >= 2 && name[1] == ':' && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
+    return name.size() >= 2 && name[1] == ':' &&
+           ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= 'A' && name[0] <= 'Z'));
 }
 
 // The length of the folder part: up to and including the last separator or the drive.
@@ -560,7 +559,8 @@ std::string ExtractFilePath(std::string_view name) { return std::string(name.sub
 
 std::string ExtractFileDir(std::string_view name) {
     std::string_view dir = name.substr(0, PathLength(name));
-    if (!dir.empty() && IsSeparator(dir.back()) && !IsRoot(dir) && !(dir.size() >= 2 && IsSeparator(dir[dir.size() - 2])))
+    if (!dir.empty() && IsSeparator(dir.back()) && !IsRoot(dir) &&
+        !(dir.size() >= 2 && IsSeparator(dir[dir.size() - 2])))
         dir.remove_suffix(1);
     return std::string(dir);
 }
@@ -639,9 +639,7 @@ bool ForceDirectories(const std::string& dir) {
     return mkdir(d.c_str(), 0777) == 0 || (errno == EEXIST && DirectoryExists(d));
 }
 
-bool DeleteFile(const std::string& name) {
-    return !DirectoryExists(name) && unlink(name.c_str()) == 0;
-}
+bool DeleteFile(const std::string& name) { return !DirectoryExists(name) && unlink(name.c_str()) == 0; }
 
 bool RenameFile(const std::string& oldName, const std::string& newName) {
     // The existing file is never replaced.
@@ -657,7 +655,8 @@ std::optional<std::chrono::system_clock::time_point> FileModificationTime(const 
     struct stat st;
     if (name.empty() || stat(name.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
     auto since = std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since));
 }
 
 int64_t FileAge(const std::string& name) {

@@ -147,8 +147,8 @@ public:
     enum TVarType { vtInteger, vtInt64, vtExtended, vtString, vtChar, vtPointer };
 
     template <std::integral T>
-        requires(!std::same_as<T, bool> && !std::same_as<T, char>)
-    TVarRec(T v) noexcept
+    requires(!std::same_as<T, bool> && !std::same_as<T, char>) TVarRec(T v)
+    noexcept
         : VType(sizeof(T) < 4 || (sizeof(T) == 4 && std::is_signed_v<T>) ? vtInteger : vtInt64),
           VInteger(static_cast<int64_t>(v)) {}
     TVarRec(bool) = delete;
@@ -165,10 +165,10 @@ public:
     TVarRec(std::nullptr_t) noexcept : VType(vtPointer) {}
 
     TVarType VType;
-    int64_t VInteger = 0;        // vtInteger, vtInt64
-    long double VExtended = 0;   // vtExtended
-    std::string VString;         // vtString
-    char VChar = 0;              // vtChar
+    int64_t VInteger = 0;            // vtInteger, vtInt64
+    long double VExtended = 0;       // vtExtended
+    std::string VString;             // vtString
+    char VChar = 0;                  // vtChar
     const void* VPointer = nullptr;  // vtPointer
 };
 
@@ -251,7 +251,7 @@ std::string AdjustLineBreaks(std::string_view s);
 std::string ExtractFilePath(std::string_view name);  // with the trailing separator
 std::string ExtractFileDir(std::string_view name);   // without it, unless it is a root
 std::string ExtractFileName(std::string_view name);
-std::string ExtractFileExt(std::string_view name);   // with the ".", or empty
+std::string ExtractFileExt(std::string_view name);  // with the ".", or empty
 std::string ChangeFileExt(std::string_view name, std::string_view extension);
 // Adds the separator the name already uses ("/" when it has none) unless one ends it.
 std::string IncludeTrailingPathDelimiter(std::string_view path);
@@ -261,7 +261,7 @@ std::string ExcludeTrailingPathDelimiter(std::string_view path);
 // current folder.
 std::string ExpandFileName(std::string_view name);
 
-bool FileExists(const std::string& name);       // a file, not a folder
+bool FileExists(const std::string& name);  // a file, not a folder
 bool DirectoryExists(const std::string& name);
 // Creates the folder and every missing parent; false when it cannot.
 bool ForceDirectories(const std::string& dir);

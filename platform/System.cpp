@@ -1,7 +1,7 @@
 #include "System.h"
 
-#include <cstdio>
 #include <strings.h>
+#include <cstdio>
 
 namespace rtl {
 
@@ -20,8 +20,7 @@ bool TClassInfo::InheritsFrom(const TClassInfo* other) const {
 
 bool TClassInfo::InheritsFrom(std::string_view className) const {
     for (const TClassInfo* c = this; c; c = c->Parent)
-        if (c->Name.size() == className.size() &&
-            strncasecmp(c->Name.data(), className.data(), className.size()) == 0)
+        if (c->Name.size() == className.size() && strncasecmp(c->Name.data(), className.data(), className.size()) == 0)
             return true;
     return false;
 }
@@ -41,9 +40,7 @@ HRESULT TInterfacedObject::QueryInterface(const TGUID& iid, void** obj) {
     return GetInterface(iid, obj) ? S_OK : E_NOINTERFACE;
 }
 
-bool TInterfacedObject::GetInterface(const TGUID& iid, void** obj) {
-    return QueryAs<IInterface>(this, iid, obj);
-}
+bool TInterfacedObject::GetInterface(const TGUID& iid, void** obj) { return QueryAs<IInterface>(this, iid, obj); }
 
 int32_t TInterfacedObject::_AddRef() { return ++refCount_; }
 

@@ -28,8 +28,8 @@ struct TGUID {
 
     // Parses the braced text form at compile time; a malformed text does not compile.
     static consteval TGUID Parse(std::string_view s) {
-        if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' ||
-            s[19] != '-' || s[24] != '-')
+        if (s.size() != 38 || s[0] != '{' || s[37] != '}' || s[9] != '-' || s[14] != '-' || s[19] != '-' ||
+            s[24] != '-')
             throw "malformed GUID text";
         TGUID g;
         g.D1 = static_cast<uint32_t>(Hex(s, 1, 8));
@@ -91,8 +91,8 @@ public:
     IPtr(const IPtr& o) noexcept : IPtr(o.p_) {}
     IPtr(IPtr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    IPtr(const IPtr<U>& o) noexcept : IPtr(static_cast<T*>(o.get())) {}
+    requires std::is_convertible_v<U*, T*> IPtr(const IPtr<U>& o)
+    noexcept : IPtr(static_cast<T*>(o.get())) {}
     ~IPtr() { reset(); }
 
     IPtr& operator=(const IPtr& o) noexcept {
@@ -184,24 +184,24 @@ public:
 };
 
 // Declares a class's class information inside its body: `FH_CLASSINFO(TMenuItem, TComponent)`.
-#define FH_CLASSINFO(Class, ParentClass)                                 \
-public:                                                                  \
-    static const ::rtl::TClassInfo& StaticClass() {                      \
+#define FH_CLASSINFO(Class, ParentClass)                                          \
+public:                                                                           \
+    static const ::rtl::TClassInfo& StaticClass() {                               \
         static const ::rtl::TClassInfo info{#Class, &ParentClass::StaticClass()}; \
-        return info;                                                     \
-    }                                                                    \
+        return info;                                                              \
+    }                                                                             \
     const ::rtl::TClassInfo& ClassType() const override { return StaticClass(); }
 
 // The same for a class with published members of its own: the class defines
 // `const rtl::TTypeData* Class::PublishedData(const rtl::TClassInfo&)` in its source,
 // building the table with rtl::TPublisher (TypInfo.h).
-#define FH_PUBLISHED(Class, ParentClass)                                                      \
-public:                                                                                        \
-    static const ::rtl::TClassInfo& StaticClass() {                                            \
+#define FH_PUBLISHED(Class, ParentClass)                                                                 \
+public:                                                                                                  \
+    static const ::rtl::TClassInfo& StaticClass() {                                                      \
         static const ::rtl::TClassInfo info{#Class, &ParentClass::StaticClass(), &Class::PublishedData}; \
-        return info;                                                                           \
-    }                                                                                          \
-    const ::rtl::TClassInfo& ClassType() const override { return StaticClass(); }             \
+        return info;                                                                                     \
+    }                                                                                                    \
+    const ::rtl::TClassInfo& ClassType() const override { return StaticClass(); }                        \
     static const ::rtl::TTypeData* PublishedData(const ::rtl::TClassInfo&);
 
 // Helper for QueryInterface implementations: `return QueryAs<IFoo, IBar>(this, iid, obj)`.

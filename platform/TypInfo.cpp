@@ -125,7 +125,8 @@ std::vector<const TPropInfo*> GetPropList(const TClassInfo& cls) {
         const TTypeData* d = GetTypeData(**it);
         if (!d) continue;
         for (const TPropInfo& p : d->Properties) {
-            auto same = std::find_if(list.begin(), list.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
+            auto same =
+                std::find_if(list.begin(), list.end(), [&](const TPropInfo* q) { return SameText(q->Name, p.Name); });
             if (same != list.end())
                 *same = &p;
             else
@@ -199,8 +200,7 @@ int64_t GetOrdProp(TObject* obj, std::string_view name) { return GetOrdProp(obj,
 
 void SetOrdProp(TObject* obj, const TPropInfo& prop, int64_t value) {
     CheckKind(prop, IsOrdinal(prop.Kind()));
-    if (prop.Kind() == tkEnumeration &&
-        (value < 0 || value >= static_cast<int64_t>(prop.PropType().EnumNames.size())))
+    if (prop.Kind() == tkEnumeration && (value < 0 || value >= static_cast<int64_t>(prop.PropType().EnumNames.size())))
         throw EPropertyConvertError("Invalid property value");
     Write(obj, prop, value);
 }
@@ -230,7 +230,9 @@ void SetFloatProp(TObject* obj, const TPropInfo& prop, double value) {
     CheckKind(prop, prop.Kind() == tkFloat);
     Write(obj, prop, value);
 }
-void SetFloatProp(TObject* obj, std::string_view name, double value) { SetFloatProp(obj, FindPropInfo(obj, name), value); }
+void SetFloatProp(TObject* obj, std::string_view name, double value) {
+    SetFloatProp(obj, FindPropInfo(obj, name), value);
+}
 
 TObject* GetObjectProp(TObject* obj, const TPropInfo& prop) {
     CheckKind(prop, prop.Kind() == tkClass);
@@ -303,7 +305,8 @@ int64_t StringToSet(const TTypeInfo& setType, std::string_view text) {
     size_t at = 0;
     while (at <= t.size()) {
         size_t comma = t.find(',', at);
-        std::string name = Trim(std::string_view(t).substr(at, comma == std::string::npos ? std::string::npos : comma - at));
+        std::string name =
+            Trim(std::string_view(t).substr(at, comma == std::string::npos ? std::string::npos : comma - at));
         if (!name.empty()) {
             int64_t v = setType.CompType ? GetEnumValue(*setType.CompType, name) : -1;
             if (v < 0 || v >= 64) throw EPropertyConvertError("Invalid property element: " + name);
@@ -539,7 +542,8 @@ TPropInfo MakeValueProp(std::string name, std::shared_ptr<const TTypeInfo> type,
     const TClassInfo* partClass = nullptr;
     if (kind == tkClass && p.Type->ClassType) {
         const TTypeData* d = GetTypeData(*p.Type->ClassType);
-        if (d && d->Create && !p.Type->ClassType->InheritsFrom(&TComponent::StaticClass())) partClass = p.Type->ClassType;
+        if (d && d->Create && !p.Type->ClassType->InheritsFrom(&TComponent::StaticClass()))
+            partClass = p.Type->ClassType;
     }
     // The key of the value in each object's bag; copies of the property (a descendant
     // publishing it) share it.
@@ -597,7 +601,9 @@ TDynamicClass::TDynamicClass(std::string name, const TClassInfo& parent) {
 
 TDynamicClass::~TDynamicClass() = default;
 
-const TTypeData* TDynamicClass::Published(const TClassInfo& self) { return &static_cast<const TInfo&>(self).Owner->data_; }
+const TTypeData* TDynamicClass::Published(const TClassInfo& self) {
+    return &static_cast<const TInfo&>(self).Owner->data_;
+}
 
 void TDynamicClass::AddProperty(const std::string& name, const TTypeInfo& type, int64_t defaultValue) {
     AddProperty(name, detail::Share(type), defaultValue);

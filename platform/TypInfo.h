@@ -57,7 +57,7 @@ enum TTypeKind { tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString,
 struct TTypeInfo {
     TTypeKind Kind = tkUnknown;
     std::string Name;
-    std::vector<std::string> EnumNames;  // tkEnumeration: the value names, value i first at i
+    std::vector<std::string> EnumNames;         // tkEnumeration: the value names, value i first at i
     const TTypeInfo* CompType = nullptr;        // tkSet: the element enumeration
     const TClassInfo* ClassType = nullptr;      // tkClass
     const std::type_info* Signature = nullptr;  // tkMethod: the event type
@@ -116,8 +116,8 @@ struct TPropInfo {
 
 struct TMethodInfo {
     std::string Name;
-    const std::type_info* Signature = nullptr;  // the event type it fits
-    void* Code = nullptr;                       // the trampoline
+    const std::type_info* Signature = nullptr;   // the event type it fits
+    void* Code = nullptr;                        // the trampoline
     void* (*Instance)(TObject* self) = nullptr;  // the instance pointer the trampoline takes
 };
 
@@ -483,7 +483,6 @@ private:
     TTypeData data_;
     TPropInfo* last_ = nullptr;
 };
-
 
 template <class C>
 void TPublisher<C>::CheckKind(const TPropInfo& p) const {

@@ -96,8 +96,7 @@ int Spawn(const std::string& program, const std::vector<std::string>& args, cons
     }
     std::thread([pid] {
         int status;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return 42;  // any value above 32 is success
 }
@@ -206,9 +205,10 @@ namespace {
 template <class Ehdr, class Phdr, class Dyn>
 bool IsLibraryElf(int fd, off_t size) {
     Ehdr h;
-    if (size < static_cast<off_t>(sizeof h) || pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h)) return false;
+    if (size < static_cast<off_t>(sizeof h) || pread(fd, &h, sizeof h, 0) != static_cast<ssize_t>(sizeof h))
+        return false;
     if (h.e_type == ET_EXEC) return false;
-    if (h.e_type != ET_DYN) return true;  // an object file or a core dump
+    if (h.e_type != ET_DYN) return true;                                // an object file or a core dump
     if (h.e_phentsize != sizeof(Phdr) || h.e_phnum == 0) return false;  // the system judges it
     const Phdr* dynamic = nullptr;
     std::vector<Phdr> ph(h.e_phnum);
@@ -222,8 +222,8 @@ bool IsLibraryElf(int fd, off_t size) {
     }
     // A static position-independent program relocates itself and says so in its flags.
     if (dynamic && dynamic->p_offset <= static_cast<uint64_t>(size)) {
-        uint64_t count = std::min<uint64_t>(dynamic->p_filesz, static_cast<uint64_t>(size) - dynamic->p_offset) /
-                         sizeof(Dyn);
+        uint64_t count =
+            std::min<uint64_t>(dynamic->p_filesz, static_cast<uint64_t>(size) - dynamic->p_offset) / sizeof(Dyn);
         std::vector<Dyn> d(static_cast<size_t>(std::min<uint64_t>(count, 4096)));
         const size_t dynBytes = d.size() * sizeof(Dyn);
         if (pread(fd, d.data(), dynBytes, static_cast<off_t>(dynamic->p_offset)) == static_cast<ssize_t>(dynBytes))

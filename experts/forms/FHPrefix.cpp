@@ -39,18 +39,15 @@ void ShowError(const std::string& text) {
 
 }  // namespace
 
-bool TFileNameLess::operator()(const std::string& a, const std::string& b) const {
-    return rtl::CompareText(a, b) < 0;
-}
+bool TFileNameLess::operator()(const std::string& a, const std::string& b) const { return rtl::CompareText(a, b) < 0; }
 
 bool CarriesPrefix(const std::string& prefix, const std::string& name, const std::string& className) {
     if (!TextStartsWith(prefix, name)) return false;
     std::string stem = className;
     if (!stem.empty() && (stem[0] == 'T' || stem[0] == 't')) stem.erase(0, 1);
     if (stem.empty() || name.size() <= stem.size() || !SameName(name.substr(0, stem.size()), stem)) return true;
-    const bool defaultName =
-        std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
-                    [](char c) { return c >= '0' && c <= '9'; });
+    const bool defaultName = std::all_of(name.begin() + static_cast<long>(stem.size()), name.end(),
+                                         [](char c) { return c >= '0' && c <= '9'; });
     return !defaultName;
 }
 
@@ -275,7 +272,8 @@ void TPreFFormNotifier::Modified() {
         // The reports of the names given here are done with; renames of anyone else that
         // came meanwhile wait for the next Modified.
         std::erase_if(FRenames, [&](const std::unique_ptr<TRenameObj>& r) {
-            return std::any_of(given.begin(), given.end(), [&](const std::string& g) { return SameName(g, r->NewName); });
+            return std::any_of(given.begin(), given.end(),
+                               [&](const std::string& g) { return SameName(g, r->NewName); });
         });
         FPending = !FRenames.empty();
     };
@@ -288,8 +286,7 @@ void TPreFFormNotifier::Modified() {
     finish();
 }
 
-void TPreFFormNotifier::Process(const std::vector<std::unique_ptr<TRenameObj>>& work,
-                                std::vector<std::string>& given) {
+void TPreFFormNotifier::Process(const std::vector<std::unique_ptr<TRenameObj>>& work, std::vector<std::string>& given) {
     rtl::IPtr<ota::IOTAModule> module = FindModuleByFileName(FFileName);
     if (!module) return;
     rtl::IPtr<ota::IOTAFormEditor> formEditor = GetModuleFormEditor(module);
@@ -300,8 +297,8 @@ void TPreFFormNotifier::Process(const std::vector<std::unique_ptr<TRenameObj>>& 
         const std::string type = component->GetComponentType();
         std::string prefix = LookupPrefix(*PrefixTable, type);
         if (prefix.empty() && PrefixExpert->PopPrefixDefine()) {
-            const std::string prompt = rtl::Format(
-                "Current Component does not have prefix, you can input\r\nprefix for %s component", {type});
+            const std::string prompt =
+                rtl::Format("Current Component does not have prefix, you can input\r\nprefix for %s component", {type});
             std::string entered;
             bool showAgain = true;
             const bool ok = ExecuteInputPrefixDialog(prompt, entered, showAgain);

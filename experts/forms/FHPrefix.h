@@ -161,8 +161,7 @@ private:
 class TPreFIdeNotifier : public ota::TNotifierObject, public virtual ota::IOTAIDENotifier {
     FH_CLASSINFO(TPreFIdeNotifier, ota::TNotifierObject)
 public:
-    void FileNotification(ota::TOTAFileNotification notifyCode, const std::string& fileName,
-                          bool& cancel) override;
+    void FileNotification(ota::TOTAFileNotification notifyCode, const std::string& fileName, bool& cancel) override;
     void BeforeCompile(const rtl::IPtr<ota::IOTAProject>&, bool&) override {}
     void AfterCompile(bool) override {}
 

@@ -39,10 +39,8 @@ bool IsCodeToken(TPasTokenKind kind) {
         case pkParenStarComment:
         case pkBraceComment:
         case pkLineComment:
-        case pkDirective:
-            return false;
-        default:
-            return true;
+        case pkDirective: return false;
+        default: return true;
     }
 }
 
@@ -116,15 +114,13 @@ public:
                 FAfterIn = kind == pkIn;
                 FMarkerTaken = false;
                 return;
-            case phDone:
-                return;
+            case phDone: return;
         }
     }
     // Whether the comment, which follows the code tokens fed so far, is a marker.
     bool Marker(const char* text, const TFoundComment& c) {
         if (!FAfterFile || FMarkerTaken || c.Kind != pkBraceComment || !c.Closed) return false;
-        const std::string inner =
-            rtl::Trim(std::string(text + c.Begin + 1, static_cast<size_t>(c.End - c.Begin - 2)));
+        const std::string inner = rtl::Trim(std::string(text + c.Begin + 1, static_cast<size_t>(c.End - c.Begin - 2)));
         if (inner.empty() || inner[0] == '$') return false;
         FMarkerTaken = true;
         return true;
@@ -156,7 +152,8 @@ bool IsTodoComment(TFHPasParser& second, const char* text, const TFoundComment& 
     const int32_t length = c.End - c.Begin - opener;
     second.SetBuffer(text + c.Begin + opener);
     second.NextNoSpace();
-    if (second.Token().Start() < length && second.Token().Length() == 1 && text[c.Begin + opener + second.Token().Start()] == '%')
+    if (second.Token().Start() < length && second.Token().Length() == 1 &&
+        text[c.Begin + opener + second.Token().Start()] == '%')
         second.Next();
     return second.Token().Kind() == pkTodo && second.Token().Start() + second.Token().Length() <= length;
 }
@@ -368,8 +365,8 @@ void TFHCommentStriper::FindComments(const char* text, const std::string& fileNa
             const int32_t begin = run[i].Begin;
             const int32_t end = run[j].End;
             const bool blank = RunTogether(text, i == 0 ? left : TTokenAt{}, j + 1 == run.size() ? right : TTokenAt{});
-            CommentList.push_back(std::make_unique<TComment>(std::string(text + begin, static_cast<size_t>(end - begin)),
-                                                             todo, begin, end, blank));
+            CommentList.push_back(std::make_unique<TComment>(
+                std::string(text + begin, static_cast<size_t>(end - begin)), todo, begin, end, blank));
             i = j + 1;
         }
     }

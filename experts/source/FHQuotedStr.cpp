@@ -50,8 +50,7 @@ void TFHQuotedStrExpert::QuoteStream(const rtl::IPtr<ota::IOTAEditView>& view, c
     } catch (...) {
         try {
             collapse();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     collapse();
@@ -67,8 +66,7 @@ void TFHQuotedStrExpert::QuoteColumn(const rtl::IPtr<ota::IOTAEditView>& view) {
     } catch (...) {
         try {
             collapse();
-        } catch (...) {
-        }
+        } catch (...) {}
         throw;
     }
     collapse();

@@ -45,6 +45,8 @@ bool PaintCaptionGroupBox(vcl::TCustomControl& box, bool frameVisible, bool ctl3
 THackCheckBox::~THackCheckBox() = default;
 
 const rtl::TTypeData* TFHCheckGroupBox::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TFHCheckGroupBox>(cls)
             .Republish({"Align", "Anchors", "BiDiMode", "Color", "Constraints", "Cursor", "DockSite", "DragCursor",
@@ -59,6 +61,7 @@ const rtl::TTypeData* TFHCheckGroupBox::PublishedData(const rtl::TClassInfo& cls
             .Event("OnCheckBoxClick", &TFHCheckGroupBox::OnCheckBoxClick, "TNotifyEvent")
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

@@ -8,8 +8,7 @@
 namespace fh {
 
 void FHControlsInitialization() {
-    rtl::RegisterClasses(
-        {&TFHCheckGroupBox::StaticClass(), &TFHRadioGroupBox::StaticClass(), &TREEdit::StaticClass()});
+    rtl::RegisterClasses({&TFHCheckGroupBox::StaticClass(), &TFHRadioGroupBox::StaticClass(), &TREEdit::StaticClass()});
 }
 
 void FHControlsFinalization() {

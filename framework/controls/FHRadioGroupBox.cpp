@@ -13,6 +13,8 @@ void THackRadioButton::SetChecked(bool checked) {
 
 // Checked has no default: it is always stored.
 const rtl::TTypeData* TFHRadioGroupBox::PublishedData(const rtl::TClassInfo& cls) {
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TFHRadioGroupBox>(cls)
             .Republish({"Align", "Anchors", "BiDiMode", "Color", "Constraints", "Cursor", "DockSite", "DragCursor",
@@ -27,6 +29,7 @@ const rtl::TTypeData* TFHRadioGroupBox::PublishedData(const rtl::TClassInfo& cls
             .Event("OnRadioButtonClick", &TFHRadioGroupBox::OnRadioButtonClick, "TNotifyEvent")
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

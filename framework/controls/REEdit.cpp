@@ -28,8 +28,8 @@ public:
         Clear();
         int error = 0;
         PCRE2_SIZE offset = 0;
-        code_ = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(expression_.data()), expression_.size(),
-                                PCRE2_DOTALL, &error, &offset, nullptr);
+        code_ = pcre2_compile_8(reinterpret_cast<PCRE2_SPTR8>(expression_.data()), expression_.size(), PCRE2_DOTALL,
+                                &error, &offset, nullptr);
         if (!code_) {
             PCRE2_UCHAR8 text[256];
             pcre2_get_error_message_8(error, text, sizeof text);
@@ -65,6 +65,8 @@ TREEdit::~TREEdit() = default;
 
 const rtl::TTypeData* TREEdit::PublishedData(const rtl::TClassInfo& cls) {
     static const rtl::TTypeInfo editAlign = rtl::MakeEnumType("TEditAlign", {"eaLeft", "eaRight"});
+    // The published list is a table, packed by hand.
+    // clang-format off
     static const rtl::TTypeData data =
         rtl::TPublisher<TREEdit>(cls)
             .Republish({"Anchors", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "CharCase", "Color",
@@ -83,6 +85,7 @@ const rtl::TTypeData* TREEdit::PublishedData(const rtl::TClassInfo& cls) {
             .Property("EditAlign", editAlign, &TREEdit::EditAlign, &TREEdit::SetEditAlign)
             .Creatable()
             .Build();
+    // clang-format on
     return &data;
 }
 

@@ -25,7 +25,8 @@ std::vector<std::string> Words(std::string_view line) {
 
 bool IsIdent(std::string_view s) {
     if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
-    return std::all_of(s.begin(), s.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
+    return std::all_of(s.begin(), s.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
 }
 
 // The native classes a dynamic instance can be made of.
@@ -62,7 +63,8 @@ TComponentCatalogue::TComponentCatalogue() {
                              "TProgressBar", "TLabel", "TPageControl", "TToolBar", "TImage"})
         if (const rtl::TClassInfo* c = rtl::GetClass(name)) Harvest(*c);
     Harvest(vcl::TCustomControl::StaticClass());
-    for (const rtl::TClassInfo* c : {&vcl::TBitmap::StaticClass(), &vcl::TBrush::StaticClass(), &vcl::TPen::StaticClass()})
+    for (const rtl::TClassInfo* c :
+         {&vcl::TBitmap::StaticClass(), &vcl::TBrush::StaticClass(), &vcl::TPen::StaticClass()})
         Harvest(*c);
 }
 
@@ -126,8 +128,8 @@ rtl::TDynamicClass& TComponentCatalogue::Make(const std::string& name, const rtl
 // concrete native class (with its native ancestors copied down to an instance base).
 const rtl::TClassInfo& TComponentCatalogue::DynamicParent(const rtl::TClassInfo& parent) {
     if (InstanceBase(parent) || !parent.Published || !rtl::GetTypeData(parent) ||
-        classes_.end() != std::find_if(classes_.begin(), classes_.end(),
-                                       [&](const auto& c) { return &c->ClassInfo() == &parent; }))
+        classes_.end() !=
+            std::find_if(classes_.begin(), classes_.end(), [&](const auto& c) { return &c->ClassInfo() == &parent; }))
         return parent;
     if (auto c = copies_.find(&parent); c != copies_.end()) return *c->second;
     if (!parent.Parent || !parent.InheritsFrom(&rtl::TComponent::StaticClass()))
@@ -292,7 +294,7 @@ TDesignClasses TComponentCatalogue::PrepareDesign(const rtl::TDfmObject& design)
 }
 
 std::unique_ptr<rtl::TDynamicClass> TComponentCatalogue::InferClass(const rtl::TDfmObject& obj,
-                                                                     const std::vector<std::string>& names) const {
+                                                                    const std::vector<std::string>& names) const {
     auto cls = std::make_unique<rtl::TDynamicClass>(obj.ClassName, rtl::TComponent::StaticClass());
     for (const rtl::TDfmProperty& p : obj.Properties) {
         if (!IsIdent(p.Name) || rtl::GetPropInfo(cls->ClassInfo(), p.Name)) continue;
@@ -319,7 +321,8 @@ std::unique_ptr<rtl::TDynamicClass> TComponentCatalogue::InferClass(const rtl::T
                     type = rtl::detail::Share(rtl::BooleanTypeInfo());
                 else if (p.Name.size() > 2 && rtl::SameText(p.Name.substr(0, 2), "On"))
                     type = types_.at("METHOD");
-                else if (rtl::SameText(v.Text, "nil") || std::find(names.begin(), names.end(), Key(v.Text)) != names.end())
+                else if (rtl::SameText(v.Text, "nil") ||
+                         std::find(names.begin(), names.end(), Key(v.Text)) != names.end())
                     type = Type("TComponent");
                 else {
                     auto e = std::make_shared<rtl::TTypeInfo>();

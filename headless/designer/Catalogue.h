@@ -84,11 +84,12 @@ private:
     void Harvest(const rtl::TClassInfo& cls);
     const rtl::TClassInfo& DynamicParent(const rtl::TClassInfo& parent);
     rtl::TDynamicClass& Make(const std::string& name, const rtl::TClassInfo& parent, bool registered);
-    std::unique_ptr<rtl::TDynamicClass> InferClass(const rtl::TDfmObject& obj, const std::vector<std::string>& names) const;
+    std::unique_ptr<rtl::TDynamicClass> InferClass(const rtl::TDfmObject& obj,
+                                                   const std::vector<std::string>& names) const;
 
     std::vector<std::unique_ptr<rtl::TDynamicClass>> classes_;
     std::vector<const rtl::TClassInfo*> registered_;
-    std::map<std::string, const rtl::TClassInfo*> byName_;         // upper-case name
+    std::map<std::string, const rtl::TClassInfo*> byName_;                // upper-case name
     std::map<std::string, std::shared_ptr<const rtl::TTypeInfo>> types_;  // upper-case name
     std::map<const rtl::TClassInfo*, const rtl::TClassInfo*> copies_;     // native -> dynamic copy
     std::map<std::string, std::string> packageOf_;

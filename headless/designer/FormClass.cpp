@@ -125,9 +125,7 @@ bool ReadBody(TFormClass& cls, size_t j) {
         }
         if (IsOneOf(what, {"var", "threadvar", "const", "type", "resourcestring"})) {
             endFirst();
-            mode = classMember || what.IsWord("threadvar") ? kClassVars
-                   : what.IsWord("var")                     ? kFields
-                                                            : kDeclarations;
+            mode = classMember || what.IsWord("threadvar") ? kClassVars : what.IsWord("var") ? kFields : kDeclarations;
             j += classMember ? 2 : 1;
             continue;
         }

@@ -10,8 +10,8 @@
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/PascalScanner.h"
 #include "headless/projects/ProjectFiles.h"
-#include "platform/BinaryForms.h"
 #include "platform/ActnList.h"
+#include "platform/BinaryForms.h"
 #include "platform/Controls.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
@@ -30,7 +30,9 @@ public:
     void Modified() override {
         if (editor_) editor_->DesignModified();
     }
-    std::string UniqueName(const std::string& baseName) override { return editor_ ? editor_->UniqueName(baseName) : baseName + "1"; }
+    std::string UniqueName(const std::string& baseName) override {
+        return editor_ ? editor_->UniqueName(baseName) : baseName + "1";
+    }
     int GetSelectionCount() override { return editor_ ? static_cast<int>(editor_->Selection().size()) : 0; }
     rtl::TComponent* GetSelection(int index) override {
         if (index < 0 || index >= GetSelectionCount()) throw rtl::EListError::IndexOutOfBounds(index);
@@ -142,7 +144,8 @@ using TFormLookup = std::function<rtl::TDfmObject*(std::string_view name)>;
 enum class TRefAction { Keep, Changed, Remove };
 // Gets the parts of a reference and, for each, the design object it names (null from
 // the first that names none); may change the parts (Changed) or drop the property.
-using TRefVisitor = std::function<TRefAction(std::vector<std::string>& parts, const std::vector<rtl::TDfmObject*>& named)>;
+using TRefVisitor =
+    std::function<TRefAction(std::vector<std::string>& parts, const std::vector<rtl::TDfmObject*>& named)>;
 
 // Whether a dot-separated part of `text` is one of `names` (most values are not
 // references to them: nothing is allocated for those).
@@ -230,7 +233,8 @@ bool FollowIn(std::vector<rtl::TDfmProperty>& props, rtl::TDfmObject& root, cons
             }
         } else if (v.Kind == rtl::TDfmValue::vkCollection) {
             bool inner = false;
-            for (rtl::TDfmItem& item : v.Collection) inner = FollowIn(item.Properties, root, names, form, visit) || inner;
+            for (rtl::TDfmItem& item : v.Collection)
+                inner = FollowIn(item.Properties, root, names, form, visit) || inner;
             if (inner) {
                 v.Spelling.clear();  // the collection's spelling holds the old items
                 changed = true;
@@ -255,7 +259,8 @@ rtl::TDfmValue DesignValue(rtl::TObject* obj, const rtl::TPropInfo& p) {
         case rtl::tkChar: {
             std::string ident;
             int64_t v = rtl::GetOrdProp(obj, p);
-            if (p.Kind() == rtl::tkInteger && rtl::IntToIdent(p.PropType(), v, ident)) return rtl::TDfmValue::Ident(ident);
+            if (p.Kind() == rtl::tkInteger && rtl::IntToIdent(p.PropType(), v, ident))
+                return rtl::TDfmValue::Ident(ident);
             return rtl::TDfmValue::Int(v);
         }
         case rtl::tkEnumeration: return rtl::TDfmValue::Ident(rtl::GetPropText(obj, p));
@@ -311,8 +316,7 @@ TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&modul
             auto [holder, prop] = Resolve(f.Component, f.Property);
             if (target && prop) try {
                     rtl::SetObjectProp(holder, *prop, target);
-                } catch (const rtl::Exception&) {
-                }
+                } catch (const rtl::Exception&) {}
         }
         designClasses_.ForgetObjects();
         designer_ = rtl::IPtr<TFormDesigner>(new TFormDesigner(*this));
@@ -471,11 +475,13 @@ rtl::TComponent* TFormEditor::DropComponent(const std::string& className, rtl::T
     if (!targetDesign) throw rtl::Exception("The parent is not on the form");
     if (target != root_ && OwnsNested(*targetDesign))
         throw rtl::Exception("Cannot drop a component on " + target->Name() + ": what a frame holds is the frame's");
-    std::string base = cls->Name.size() > 1 && (cls->Name[0] == 'T' || cls->Name[0] == 't') ? cls->Name.substr(1) : cls->Name;
+    std::string base =
+        cls->Name.size() > 1 && (cls->Name[0] == 'T' || cls->Name[0] == 't') ? cls->Name.substr(1) : cls->Name;
     auto* component = dynamic_cast<rtl::TComponent*>(rtl::CreateInstance(*cls, root_));
     if (!component) throw rtl::Exception("Class " + className + " is not a component");
     component->SetName(UniqueName(base));
-    Attach(component, dynamic_cast<vcl::TControl*>(component) && !dynamic_cast<vcl::TWinControl*>(target) ? root_ : target);
+    Attach(component,
+           dynamic_cast<vcl::TControl*>(component) && !dynamic_cast<vcl::TWinControl*>(target) ? root_ : target);
     rtl::TDfmObject obj;
     try {
         obj = rtl::CaptureDesign(*component);
@@ -613,15 +619,16 @@ std::vector<TFormEditor*> TFormEditor::FollowReferences(const std::vector<const 
 const std::set<std::string>& TFormEditor::LeadingParts() {
     if (!leadingParts_) {
         leadingParts_.emplace();
-        std::function<void(const std::vector<rtl::TDfmProperty>&)> add = [&](const std::vector<rtl::TDfmProperty>& props) {
-            for (const rtl::TDfmProperty& p : props) {
-                const rtl::TDfmValue& v = p.Val();
-                if (v.Kind == rtl::TDfmValue::vkIdent)
-                    leadingParts_->insert(rtl::UpperCase(v.Text.substr(0, v.Text.find('.'))));
-                else if (v.Kind == rtl::TDfmValue::vkCollection)
-                    for (const rtl::TDfmItem& item : v.Collection) add(item.Properties);
-            }
-        };
+        std::function<void(const std::vector<rtl::TDfmProperty>&)> add =
+            [&](const std::vector<rtl::TDfmProperty>& props) {
+                for (const rtl::TDfmProperty& p : props) {
+                    const rtl::TDfmValue& v = p.Val();
+                    if (v.Kind == rtl::TDfmValue::vkIdent)
+                        leadingParts_->insert(rtl::UpperCase(v.Text.substr(0, v.Text.find('.'))));
+                    else if (v.Kind == rtl::TDfmValue::vkCollection)
+                        for (const rtl::TDfmItem& item : v.Collection) add(item.Properties);
+                }
+            };
         std::function<void(const rtl::TDfmObject&)> walk = [&](const rtl::TDfmObject& o) {
             add(o.Properties);
             for (const rtl::TDfmObject& c : o.Children) walk(c);
@@ -705,7 +712,8 @@ void EditFormClass(TSourceEditor* source, const std::string& className,
     if (!cls) return;
     std::vector<TTextChange> changes = edit(text, *cls);
     if (changes.empty()) return;
-    std::sort(changes.begin(), changes.end(), [](const TTextChange& a, const TTextChange& b) { return a.Offset < b.Offset; });
+    std::sort(changes.begin(), changes.end(),
+              [](const TTextChange& a, const TTextChange& b) { return a.Offset < b.Offset; });
     source->ApplyStep(changes);  // one undo step
 }
 
@@ -714,35 +722,37 @@ void EditFormClass(TSourceEditor* source, const std::string& className,
 TSourceEditor* TFormEditor::Source() const { return module_ ? module_->SourceEditor() : nullptr; }
 
 void TFormEditor::AddField(const std::string& name, const std::string& typeName) {
-    EditFormClass(Source(), design_.ClassName, [&](const std::string& text, const TFormClass& cls) -> std::vector<TTextChange> {
-        const std::vector<TPasToken>& t = cls.Tokens;
-        if (cls.FindField(name)) return {};  // declared already: never twice
-        const std::string eol = LineBreakOf(text);
-        const std::string decl = name + ": " + typeName + ";";
-        const TPasToken& stop = t[cls.Stop];
-        if (cls.FirstSection > 0) {
-            // A line of its own after the last field's line (its comment stays with it).
-            const TFieldDecl& last = cls.Fields[cls.FirstSection - 1];
-            const TPasToken& semi = t[last.Semicolon];
-            std::string indent = IndentBefore(text, t[last.Names.front()].Offset).value_or("    ");
-            int32_t at = semi.Offset + 1;
-            size_t lineEnd = LineEndOf(text, at);
-            if (stop.Line != semi.Line && OnlyClosedComments(std::string_view(text).substr(at, lineEnd - at)))
-                at = static_cast<int32_t>(lineEnd);
-            return {{at, 0, eol + indent + decl}};
-        }
-        if (IndentBefore(text, stop.Offset))
-            return {{static_cast<int32_t>(LineStartOf(text, stop.Offset)), 0, "    " + decl + eol}};
-        // "TAboutBox = class(TForm) end;": the field breaks the line, the end keeps the
-        // class's indentation.
-        std::string classIndent = IndentBefore(text, t[cls.Head].Offset).value_or("");
-        return {{stop.Offset, 0, eol + "    " + decl + eol + classIndent}};
-    });
+    EditFormClass(
+        Source(), design_.ClassName, [&](const std::string& text, const TFormClass& cls) -> std::vector<TTextChange> {
+            const std::vector<TPasToken>& t = cls.Tokens;
+            if (cls.FindField(name)) return {};  // declared already: never twice
+            const std::string eol = LineBreakOf(text);
+            const std::string decl = name + ": " + typeName + ";";
+            const TPasToken& stop = t[cls.Stop];
+            if (cls.FirstSection > 0) {
+                // A line of its own after the last field's line (its comment stays with it).
+                const TFieldDecl& last = cls.Fields[cls.FirstSection - 1];
+                const TPasToken& semi = t[last.Semicolon];
+                std::string indent = IndentBefore(text, t[last.Names.front()].Offset).value_or("    ");
+                int32_t at = semi.Offset + 1;
+                size_t lineEnd = LineEndOf(text, at);
+                if (stop.Line != semi.Line && OnlyClosedComments(std::string_view(text).substr(at, lineEnd - at)))
+                    at = static_cast<int32_t>(lineEnd);
+                return {{at, 0, eol + indent + decl}};
+            }
+            if (IndentBefore(text, stop.Offset))
+                return {{static_cast<int32_t>(LineStartOf(text, stop.Offset)), 0, "    " + decl + eol}};
+            // "TAboutBox = class(TForm) end;": the field breaks the line, the end keeps the
+            // class's indentation.
+            std::string classIndent = IndentBefore(text, t[cls.Head].Offset).value_or("");
+            return {{stop.Offset, 0, eol + "    " + decl + eol + classIndent}};
+        });
 }
 
 void TFormEditor::RemoveFields(const std::vector<std::string>& names) {
     auto gone = [&](const TPasToken& tok) {
-        return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return rtl::SameText(n, tok.Text); });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const std::string& n) { return rtl::SameText(n, tok.Text); });
     };
     EditFormClass(Source(), design_.ClassName, [&](const std::string& text, const TFormClass& cls) {
         const std::vector<TPasToken>& t = cls.Tokens;

@@ -24,7 +24,7 @@ public:
     explicit TPackageServices(std::vector<TInstalledPackage> packages) : packages_(std::move(packages)) {}
 
     int GetPackageCount() override { return static_cast<int>(packages_.size()); }
-    int GetComponentCount(int packageIndex) override;       // 0 outside the list
+    int GetComponentCount(int packageIndex) override;                             // 0 outside the list
     std::string GetComponentName(int packageIndex, int componentIndex) override;  // EListError outside
     const std::vector<TInstalledPackage>& Packages() const { return packages_; }
 

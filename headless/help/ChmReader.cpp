@@ -201,7 +201,7 @@ std::optional<std::string> TChmFile::Read(std::string_view name) {
     std::string out;
     TStream sink{&out, static_cast<size_t>(entry->length)};
     int error = mspack_->Reader->extract(mspack_->Reader, const_cast<mschmd_file*>(entry),
-                                          reinterpret_cast<const char*>(&sink));
+                                         reinterpret_cast<const char*>(&sink));
     if (error != MSPACK_ERR_OK) Fail("entry " + entryName + ": " + ErrorText(error));
     if (out.size() != static_cast<size_t>(entry->length)) Fail("entry " + entryName + " ends early");
     return out;
@@ -271,7 +271,7 @@ std::string Entity(std::string_view html, size_t& i) {
         uint32_t cp = 0;
         bool hex = name.size() > 1 && name[1] == 'x';
         for (size_t k = hex ? 2 : 1; k < name.size(); ++k) {
-            int d = std::isdigit(static_cast<unsigned char>(name[k])) ? name[k] - '0'
+            int d = std::isdigit(static_cast<unsigned char>(name[k]))           ? name[k] - '0'
                     : hex && std::isxdigit(static_cast<unsigned char>(name[k])) ? 10 + (name[k] | 0x20) - 'a'
                                                                                 : -1;
             if (d < 0 || cp > 0x10FFFF) {
@@ -313,8 +313,8 @@ std::string HtmlTitle(std::string_view html) {
 }
 
 std::string HtmlToText(std::string_view html) {
-    static const char* const blockTags[] = {"p", "br", "div", "h1", "h2", "h3", "h4", "h5", "h6", "ul", "ol",
-                                            "li", "tr", "table", "pre", "hr", "dl", "dt", "dd", "blockquote"};
+    static const char* const blockTags[] = {"p",  "br", "div", "h1",    "h2",  "h3", "h4", "h5", "h6", "ul",
+                                            "ol", "li", "tr",  "table", "pre", "hr", "dl", "dt", "dd", "blockquote"};
     std::string out;
     bool pendingBlank = false;
     auto newline = [&]() {

@@ -29,7 +29,8 @@ extern "C" __attribute__((visibility("default"))) uintptr_t HtmlHelpW(uintptr_t,
     std::string name;
     for (const char16_t* p = file; p && *p; ++p) {
         char32_t c = *p;
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (*++p - 0xDC00);
         if (c < 0x80) {
             name += static_cast<char>(c);
         } else if (c < 0x800) {

@@ -48,8 +48,10 @@ std::optional<int32_t> FindClassNavigationTarget(std::string_view text, int32_t 
         int depth = 1;
         for (; k < impl && depth > 0; ++k) {
             const TPasToken& t = tokens[k];
-            if (t.IsWord("record")) ++depth;
-            else if (t.IsWord("end")) --depth;
+            if (t.IsWord("record"))
+                ++depth;
+            else if (t.IsWord("end"))
+                --depth;
             else if (IsRoutineWord(t) && tokens[k + 1].Type == TPasTokenType::ptWord)
                 decls.push_back({cls, tokens[k + 1].Text, tokens[k + 1].Offset, tokens[k + 1].Line});
         }

@@ -75,9 +75,7 @@ private:
     size_t front_ = 0;
 };
 
-class TEditView : public rtl::TInterfacedObject,
-                  public virtual ota::IOTAEditView,
-                  public virtual ota::IOTAEditActions {
+class TEditView : public rtl::TInterfacedObject, public virtual ota::IOTAEditView, public virtual ota::IOTAEditActions {
     FH_CLASSINFO(TEditView, rtl::TInterfacedObject)
 public:
     static constexpr int BookmarkCount = 20;

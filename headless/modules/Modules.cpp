@@ -21,7 +21,8 @@ namespace headless {
 
 // ---- TModule ------------------------------------------------------------------------
 
-TModule::TModule(TModuleServices& services, std::string fileName) : services_(services), fileName_(std::move(fileName)) {}
+TModule::TModule(TModuleServices& services, std::string fileName)
+    : services_(services), fileName_(std::move(fileName)) {}
 
 TModule::~TModule() = default;
 
@@ -49,8 +50,10 @@ rtl::IPtr<ota::IOTAFormEditor> TModule::FormEditor() const {
 
 bool TModule::Modified() const {
     for (const auto& e : editors_)
-        if (auto* s = dynamic_cast<TSourceEditor*>(e.get()); s && s->Modified()) return true;
-        else if (auto* f = dynamic_cast<TFormEditor*>(e.get()); f && f->Modified()) return true;
+        if (auto* s = dynamic_cast<TSourceEditor*>(e.get()); s && s->Modified())
+            return true;
+        else if (auto* f = dynamic_cast<TFormEditor*>(e.get()); f && f->Modified())
+            return true;
     return false;
 }
 
@@ -58,7 +61,8 @@ namespace {
 
 // The unit's header "unit Main;" renamed to `name` (comments skipped), as a change of
 // the text; none when the text has no such header or the scanner cannot read it.
-std::vector<TTextChange> RenameUnitHeader(const std::string& text, const std::string& name, const std::string& fileName) {
+std::vector<TTextChange> RenameUnitHeader(const std::string& text, const std::string& name,
+                                          const std::string& fileName) {
     std::vector<TPasToken> t;
     try {
         t = ScanPascal(text, fileName);
@@ -103,13 +107,15 @@ bool TModule::SaveAs(const std::string& newFileName) {
     for (const auto& m : services_.Modules())
         if (auto* project = dynamic_cast<TProject*>(m.get())) {
             const auto& units = project->Source().Units;
-            bool lists = std::any_of(units.begin(), units.end(), [&](const auto& u) { return rtl::SameText(u.FileName, fileName_); });
+            bool lists = std::any_of(units.begin(), units.end(),
+                                     [&](const auto& u) { return rtl::SameText(u.FileName, fileName_); });
             bool clash = rtl::SameText(project->Source().Name, unitName) ||
                          std::any_of(units.begin(), units.end(), [&](const auto& u) {
                              return rtl::SameText(u.Name, unitName) && !rtl::SameText(u.FileName, fileName_);
                          });
             if (lists && clash)
-                throw rtl::Exception("The project " + project->GetFileName() + " already has a module named " + unitName);
+                throw rtl::Exception("The project " + project->GetFileName() + " already has a module named " +
+                                     unitName);
         }
     std::string formBytes;  // of a form file the designer could not read
     if (form && !form->Root()) formBytes = ReadFileBytes(form->GetFileName());
@@ -379,7 +385,8 @@ void TModuleServices::ViewClosing(TEditView& view) {
     TSourceEditor* editor = view.Editor();
     if (!editor) return;
     rtl::IPtr<ota::IOTAEditView> ref(&view);
-    editor->Notifiers().ForEach([&](ota::IOTAEditorNotifier& n) { n.ViewNotification(ref, rtl::TOperation::opRemove); });
+    editor->Notifiers().ForEach(
+        [&](ota::IOTAEditorNotifier& n) { n.ViewNotification(ref, rtl::TOperation::opRemove); });
 }
 
 TEditWindow* TModuleServices::NewEditWindow() {
@@ -569,7 +576,8 @@ bool TModuleServices::Close(const rtl::IPtr<ota::IOTAModule>& module) {
     if (auto* group = dynamic_cast<TProjectGroup*>(m.get())) {
         std::vector<rtl::IPtr<TProject>> projects = group->Projects();
         if (AutoSaveDesktop())
-            if (std::string dsk = DesktopFile(m->GetFileName()); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopSave, dsk);
+            if (std::string dsk = DesktopFile(m->GetFileName()); !dsk.empty())
+                NotifyFile(ota::ofnProjectDesktopSave, dsk);
         for (auto p = projects.rbegin(); p != projects.rend(); ++p) Close(rtl::IPtr<ota::IOTAModule>(p->get()));
     } else if (dynamic_cast<TProject*>(m.get()) && !ProjectGroup() && AutoSaveDesktop()) {
         if (std::string dsk = DesktopFile(m->GetFileName()); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopSave, dsk);

@@ -14,7 +14,8 @@ public:
 
 protected:
     bool GetInterface(const rtl::TGUID& iid, void** obj) override {
-        return rtl::QueryAs<ota::IOTASourceBreakpoint>(this, iid, obj) || rtl::TInterfacedObject::GetInterface(iid, obj);
+        return rtl::QueryAs<ota::IOTASourceBreakpoint>(this, iid, obj) ||
+               rtl::TInterfacedObject::GetInterface(iid, obj);
     }
 
 private:

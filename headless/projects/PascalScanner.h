@@ -18,11 +18,11 @@ enum class TPasTokenType { ptWord, ptString, ptNumber, ptSymbol, ptEnd };
 
 struct TPasToken {
     TPasTokenType Type = TPasTokenType::ptEnd;
-    std::string Text;            // a string's value without quotes; a word as written
-    int32_t Offset = 0;          // of its first byte
-    int32_t Length = 0;          // the bytes it spans in the text (a string's quotes included)
-    int32_t Line = 1;            // from 1
-    std::string BraceComment;    // trimmed text of that brace comment before it, if any
+    std::string Text;          // a string's value without quotes; a word as written
+    int32_t Offset = 0;        // of its first byte
+    int32_t Length = 0;        // the bytes it spans in the text (a string's quotes included)
+    int32_t Line = 1;          // from 1
+    std::string BraceComment;  // trimmed text of that brace comment before it, if any
 
     bool IsWord(std::string_view word) const;  // letter case ignored
     bool IsSymbol(std::string_view symbol) const { return Type == TPasTokenType::ptSymbol && Text == symbol; }

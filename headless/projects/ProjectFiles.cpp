@@ -11,7 +11,8 @@ namespace headless {
 namespace fs = std::filesystem;
 
 EProjectFileError::EProjectFileError(std::string fileName, int32_t line, const std::string& what)
-    : rtl::Exception(fileName + "(" + std::to_string(line) + "): " + what), fileName_(std::move(fileName)), line_(line) {}
+    : rtl::Exception(fileName + "(" + std::to_string(line) + "): " + what), fileName_(std::move(fileName)),
+      line_(line) {}
 
 std::string ReadFileBytes(const std::string& fileName) {
     // A save that a killed process committed is completed before anything is read.
@@ -137,15 +138,13 @@ TProjectGroupFile ParseProjectGroup(const std::string& text, const std::string& 
     for (const std::string& target : targets) {
         if (target.find("$(") != std::string::npos) continue;
         auto it = rules.find(rtl::UpperCase(target));
-        if (it == rules.end())
-            throw EProjectFileError(fileName, projectsLine, "no rule for the project " + target);
+        if (it == rules.end()) throw EProjectFileError(fileName, projectsLine, "no rule for the project " + target);
         const auto& [dep, line] = it->second;
         std::string ext = rtl::UpperCase(rtl::ExtractFileExt(dep));
         if (ext != ".DPR" && ext != ".DPK")
             throw EProjectFileError(fileName, line, "the rule for " + target + " names no project file: " + dep);
         std::string path = ResolveProjectPath(folder, dep);
-        if (!rtl::FileExists(path))
-            throw EProjectFileError(fileName, line, "project file not found: " + path);
+        if (!rtl::FileExists(path)) throw EProjectFileError(fileName, line, "project file not found: " + path);
         group.Projects.push_back({target, path, line});
     }
     return group;
@@ -194,7 +193,8 @@ TProjectSourceFile ParseProjectSource(const std::string& text, const std::string
         ++i;
         for (;;) {
             const TPasToken& name = at(i);
-            if (name.Type != TPasTokenType::ptWord) throw fail(name, std::string("expected a unit name in the ") + listWord + " clause");
+            if (name.Type != TPasTokenType::ptWord)
+                throw fail(name, std::string("expected a unit name in the ") + listWord + " clause");
             TProjectSourceFile::TUnit unit;
             unit.Name = name.Text;
             ++i;

@@ -60,8 +60,7 @@ const TKnownOption* FindKnown(const std::string& name) {
 std::string Normalise(TOptionType type, const std::string& value, const std::string& name) {
     std::string v = rtl::Trim(value);
     switch (type) {
-        case TOptionType::otString:
-            return value;
+        case TOptionType::otString: return value;
         case TOptionType::otBoolean:
             if (v.empty()) return "";
             if (v == "-1" || v == "1" || rtl::SameText(v, "True")) return "-1";
@@ -119,7 +118,8 @@ namespace {
 class TModuleInfo : public rtl::TInterfacedObject, public virtual ota::IOTAModuleInfo {
 public:
     TModuleInfo(TModuleServices& services, rtl::IPtr<TProject> project, std::string fileName, std::string formName)
-        : services_(services), project_(std::move(project)), fileName_(std::move(fileName)), formName_(std::move(formName)) {}
+        : services_(services), project_(std::move(project)), fileName_(std::move(fileName)),
+          formName_(std::move(formName)) {}
     std::string GetFileName() override { return fileName_; }
     rtl::IPtr<ota::IOTAModule> OpenModule() override {
         if (fileName_.empty()) return nullptr;
@@ -163,8 +163,7 @@ private:
 // ---- TProject -----------------------------------------------------------------------
 
 TProject::TProject(TModuleServices& services, const std::string& fileName, const std::string& bytes)
-    : TModule(services, fileName),
-      source_(ParseProjectSource(bytes, fileName)),
+    : TModule(services, fileName), source_(ParseProjectSource(bytes, fileName)),
       options_(TProjectOptions::Load(rtl::ChangeFileExt(fileName, ".dof"))) {}
 
 bool TProject::GetInterface(const rtl::TGUID& iid, void** obj) {
@@ -179,8 +178,9 @@ rtl::IPtr<ota::IOTAModuleInfo> TProject::GetModule(int index) {
 }
 
 bool TProject::UnitRenamed(const std::string& oldFileName, const std::string& newFileName) {
-    auto unit = std::find_if(source_.Units.begin(), source_.Units.end(),
-                             [&](const TProjectSourceFile::TUnit& u) { return rtl::SameText(u.FileName, oldFileName); });
+    auto unit = std::find_if(source_.Units.begin(), source_.Units.end(), [&](const TProjectSourceFile::TUnit& u) {
+        return rtl::SameText(u.FileName, oldFileName);
+    });
     if (unit == source_.Units.end()) return false;
     const std::string oldName = unit->Name;
     const std::string newName = rtl::ChangeFileExt(rtl::ExtractFileName(newFileName), "");
@@ -199,7 +199,8 @@ bool TProject::UnitRenamed(const std::string& oldFileName, const std::string& ne
     auto pathText = [&](const std::string& written) {
         if (sameFolder) {
             size_t sep = written.find_last_of("\\/");
-            return (sep == std::string::npos ? std::string() : written.substr(0, sep + 1)) + rtl::ExtractFileName(newFileName);
+            return (sep == std::string::npos ? std::string() : written.substr(0, sep + 1)) +
+                   rtl::ExtractFileName(newFileName);
         }
         std::string rel = std::filesystem::path(newFileName)
                               .lexically_relative(rtl::ExcludeTrailingPathDelimiter(folder))
@@ -211,13 +212,15 @@ bool TProject::UnitRenamed(const std::string& oldFileName, const std::string& ne
     };
     std::vector<TTextChange> changes;
     for (size_t i = 1; i + 2 < t.size(); ++i) {
-        if (!t[i].IsWord(oldName) || !(t[i - 1].IsSymbol(",") || t[i - 1].IsWord("uses") || t[i - 1].IsWord("contains")))
+        if (!t[i].IsWord(oldName) ||
+            !(t[i - 1].IsSymbol(",") || t[i - 1].IsWord("uses") || t[i - 1].IsWord("contains")))
             continue;
         if (t[i + 1].IsWord("in") && t[i + 2].Type == TPasTokenType::ptString) {  // Main in 'Main.pas'
             if (!rtl::SameText(ResolveProjectPath(folder, t[i + 2].Text), oldFileName)) continue;
             changes.push_back({t[i].Offset, t[i].Length, newName});
             changes.push_back({t[i + 2].Offset, t[i + 2].Length, rtl::QuotedStr(pathText(t[i + 2].Text))});
-        } else if (source_.Kind == TProjectSourceFile::pkPackage && (t[i + 1].IsSymbol(",") || t[i + 1].IsSymbol(";"))) {
+        } else if (source_.Kind == TProjectSourceFile::pkPackage &&
+                   (t[i + 1].IsSymbol(",") || t[i + 1].IsSymbol(";"))) {
             // A package's unit found beside it by its name alone; elsewhere it needs its file.
             changes.push_back({t[i].Offset, t[i].Length,
                                sameFolder ? newName : newName + " in " + rtl::QuotedStr(pathText(newName + ".pas"))});
@@ -247,7 +250,8 @@ std::string TProject::TargetFile() {
     const char* ext = source_.Kind == TProjectSourceFile::pkLibrary   ? ".dll"
                       : source_.Kind == TProjectSourceFile::pkPackage ? ".bpl"
                                                                       : ".exe";
-    return rtl::IncludeTrailingPathDelimiter(OutputDir()) + rtl::ChangeFileExt(rtl::ExtractFileName(GetFileName()), ext);
+    return rtl::IncludeTrailingPathDelimiter(OutputDir()) +
+           rtl::ChangeFileExt(rtl::ExtractFileName(GetFileName()), ext);
 }
 
 bool TProject::Build() {

@@ -40,7 +40,9 @@ public:
     // IOTAProject
     int GetModuleCount() override { return static_cast<int>(1 + source_.Units.size()); }
     rtl::IPtr<ota::IOTAModuleInfo> GetModule(int index) override;
-    rtl::IPtr<ota::IOTAProjectOptions> GetProjectOptions() override { return rtl::IPtr<ota::IOTAProjectOptions>(options_.get()); }
+    rtl::IPtr<ota::IOTAProjectOptions> GetProjectOptions() override {
+        return rtl::IPtr<ota::IOTAProjectOptions>(options_.get());
+    }
     rtl::IPtr<ota::IOTAProjectBuilder> GetProjectBuilder() override;
 
     const TProjectSourceFile& Source() const { return source_; }

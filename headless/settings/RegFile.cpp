@@ -42,11 +42,13 @@ std::string HexData(std::string line, std::string_view bytes) {
 }
 
 std::string ValueLines(const std::string& name, const TRegValue& v) {
-    if (HasLineBreak(name)) throw rtl::Exception("The value name '" + name + "' holds a line break and cannot be exported");
+    if (HasLineBreak(name))
+        throw rtl::Exception("The value name '" + name + "' holds a line break and cannot be exported");
     std::string head = name.empty() ? "@=" : Quote(name) + "=";
     switch (v.Type) {
         case vcl::rdString:
-            if (HasLineBreak(v.Text) || v.Text.find('\0') != std::string::npos) return HexData(head + "hex(1):", v.RawData());
+            if (HasLineBreak(v.Text) || v.Text.find('\0') != std::string::npos)
+                return HexData(head + "hex(1):", v.RawData());
             return head + Quote(v.Text) + "\r\n";
         case vcl::rdExpandString: return HexData(head + "hex(2):", v.RawData());
         case vcl::rdInteger: {
@@ -62,12 +64,14 @@ std::string ValueLines(const std::string& name, const TRegValue& v) {
 }
 
 void ExportKey(vcl::TRegistryStore& store, HKEY root, const std::string& path, std::string& out) {
-    if (HasLineBreak(path)) throw rtl::Exception("The key name '" + path + "' holds a line break and cannot be exported");
+    if (HasLineBreak(path))
+        throw rtl::Exception("The key name '" + path + "' holds a line break and cannot be exported");
     out += "[" + vcl::HiveName(root) + (path.empty() ? "" : "\\" + path) + "]\r\n";
     for (const auto& name : store.GetValueNames(root, path))
         if (auto v = store.ReadValue(root, path, name)) out += ValueLines(name, *v);
     out += "\r\n";
-    for (const auto& sub : store.GetKeyNames(root, path)) ExportKey(store, root, path.empty() ? sub : path + "\\" + sub, out);
+    for (const auto& sub : store.GetKeyNames(root, path))
+        ExportKey(store, root, path.empty() ? sub : path + "\\" + sub, out);
 }
 
 // ---- reading ----------------------------------------------------------------------------
@@ -100,9 +104,12 @@ public:
         for (at_ = 1; at_ < lines_.size(); ++at_) {
             std::string_view line = Trim(lines_[at_]);
             if (line.empty() || line.front() == ';') continue;
-            if (line.front() == '[') Section(line);
-            else if (line.front() == '"' || line.front() == '@') Value(line);
-            else Fail("a line must be a [key] section or a \"name\"=value line");
+            if (line.front() == '[')
+                Section(line);
+            else if (line.front() == '"' || line.front() == '@')
+                Value(line);
+            else
+                Fail("a line must be a [key] section or a \"name\"=value line");
         }
         return std::move(changes_);
     }
@@ -161,8 +168,10 @@ private:
         if (!section_) Fail("a value must follow a [key] section");
         if (section_->What == Change::DeleteKey) Fail("a value cannot follow a [-key] section");
         std::string name;
-        if (line.front() == '@') line.remove_prefix(1);
-        else name = Quoted(line);
+        if (line.front() == '@')
+            line.remove_prefix(1);
+        else
+            name = Quoted(line);
         line = Trim(line);
         if (!line.starts_with('=')) Fail("the value name must be followed by =");
         line = Trim(line.substr(1));
@@ -173,7 +182,8 @@ private:
             c.Value = TRegValue::String(Quoted(line));
             if (!Trim(line).empty()) Fail("unexpected text after the quoted value");
         } else if (line.starts_with("dword:")) {
-            c.Value = TRegValue::Integer(static_cast<uint32_t>(HexNumber(line.substr(6), 8, "a dword needs 1 to 8 hex digits")));
+            c.Value = TRegValue::Integer(
+                static_cast<uint32_t>(HexNumber(line.substr(6), 8, "a dword needs 1 to 8 hex digits")));
         } else if (line.starts_with("hex")) {
             c.Value = Hex(line);
         } else {
@@ -186,7 +196,7 @@ private:
         if (s.empty() || s.size() > maxDigits) Fail(what);
         uint64_t v = 0;
         for (char c : s) {
-            int d = (c >= '0' && c <= '9') ? c - '0'
+            int d = (c >= '0' && c <= '9')   ? c - '0'
                     : (c >= 'a' && c <= 'f') ? c - 'a' + 10
                     : (c >= 'A' && c <= 'F') ? c - 'A' + 10
                                              : -1;

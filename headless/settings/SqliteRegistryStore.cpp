@@ -159,7 +159,8 @@ TSqliteRegistryStore::TSqliteRegistryStore(std::string path, TStoreAccess access
         db_ = nullptr;
         throw ERegistryException("Cannot open the settings store '" + path_ + "': " + reason);
     };
-    const int flags = access == TStoreAccess::saReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int flags =
+        access == TStoreAccess::saReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     int rc = sqlite3_open_v2(path_.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) cannotOpen(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
     sqlite3_busy_timeout(db_, BusyTimeoutMs);
@@ -317,13 +318,15 @@ bool TSqliteRegistryStore::DeleteKey(HKEY root, const std::string& key) {
     Transaction t(*this, true);
     long long id = KeyId(root, key, false);
     if (id < 0) return false;
-    Statement values(*this,
-                     "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN sub ON k.parent = sub.id)"
-                     " DELETE FROM reg_values WHERE key IN sub");
+    Statement values(
+        *this,
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN sub ON k.parent = sub.id)"
+        " DELETE FROM reg_values WHERE key IN sub");
     values.Bind(1, id).Step();
-    Statement keys(*this,
-                   "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN sub ON k.parent = sub.id)"
-                   " DELETE FROM reg_keys WHERE id IN sub");
+    Statement keys(
+        *this,
+        "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM reg_keys k JOIN sub ON k.parent = sub.id)"
+        " DELETE FROM reg_keys WHERE id IN sub");
     keys.Bind(1, id).Step();
     keyIds_.clear();  // the key and every key below it are gone
     t.Commit();

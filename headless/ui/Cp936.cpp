@@ -44,9 +44,7 @@ std::string Convert(iconv_t cd, std::string_view text, Skip skip) {
     return out;
 }
 
-size_t Utf8Length(unsigned char lead) {
-    return lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
-}
+size_t Utf8Length(unsigned char lead) { return lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4; }
 
 }  // namespace
 

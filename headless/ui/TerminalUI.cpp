@@ -26,18 +26,13 @@ using TChoices = std::vector<std::pair<std::string, int>>;
 
 TChoices BoxChoices(unsigned flags) {
     switch (flags & win::MB_TYPEMASK) {
-        case win::MB_OKCANCEL:
-            return {{"OK", win::IDOK}, {"Cancel", win::IDCANCEL}};
+        case win::MB_OKCANCEL: return {{"OK", win::IDOK}, {"Cancel", win::IDCANCEL}};
         case win::MB_ABORTRETRYIGNORE:
             return {{"Abort", win::IDABORT}, {"Retry", win::IDRETRY}, {"Ignore", win::IDIGNORE}};
-        case win::MB_YESNOCANCEL:
-            return {{"Yes", win::IDYES}, {"No", win::IDNO}, {"Cancel", win::IDCANCEL}};
-        case win::MB_YESNO:
-            return {{"Yes", win::IDYES}, {"No", win::IDNO}};
-        case win::MB_RETRYCANCEL:
-            return {{"Retry", win::IDRETRY}, {"Cancel", win::IDCANCEL}};
-        default:
-            return {{"OK", win::IDOK}};
+        case win::MB_YESNOCANCEL: return {{"Yes", win::IDYES}, {"No", win::IDNO}, {"Cancel", win::IDCANCEL}};
+        case win::MB_YESNO: return {{"Yes", win::IDYES}, {"No", win::IDNO}};
+        case win::MB_RETRYCANCEL: return {{"Retry", win::IDRETRY}, {"Cancel", win::IDCANCEL}};
+        default: return {{"OK", win::IDOK}};
     }
 }
 
@@ -87,8 +82,7 @@ std::string ChoiceList(const TChoices& choices) {
 vcl::TButtonControl* CaptionControl(vcl::TWinControl& box) {
     for (int i = 0; i < box.ControlCount(); ++i) {
         vcl::TControl* c = box.Controls(i);
-        if (c->Name().empty() &&
-            (dynamic_cast<vcl::TCustomCheckBox*>(c) || dynamic_cast<vcl::TRadioButton*>(c)))
+        if (c->Name().empty() && (dynamic_cast<vcl::TCustomCheckBox*>(c) || dynamic_cast<vcl::TRadioButton*>(c)))
             return static_cast<vcl::TButtonControl*>(c);
     }
     return nullptr;
@@ -202,7 +196,8 @@ void TTerminalUIDriver::ShowControls(vcl::TWinControl& parent, int depth) {
             out_ << indent << name << " = " << Quoted(edit->Text()) << off << "\n";
         } else if (auto* combo = dynamic_cast<vcl::TCustomComboBox*>(c)) {
             std::string items;
-            for (int k = 0; k < combo->Items().Count(); ++k) items += (k ? " | " : "") + ToTerminal(combo->Items().Strings(k));
+            for (int k = 0; k < combo->Items().Count(); ++k)
+                items += (k ? " | " : "") + ToTerminal(combo->Items().Strings(k));
             out_ << indent << name << " = " << Quoted(combo->Text()) << "  (" << items << ")" << off << "\n";
         } else if (auto* group = dynamic_cast<vcl::TRadioGroup*>(c)) {
             out_ << indent << Shown(group->Caption()) << " [" << name << "]" << off << "\n";

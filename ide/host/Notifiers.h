@@ -40,15 +40,15 @@ struct IOTANotifier : virtual IInterface {
 
 // What an IDE file notification announces.
 enum TOTAFileNotification : int {
-    ofnFileOpening = 0,          // a module's file is about to be opened
-    ofnFileOpened = 1,           // a module was opened; it is among the open modules
-    ofnFileClosing = 2,          // a module is about to close; it is still open
-    ofnDefaultDesktopLoad = 3,   // the default desktop is being loaded
-    ofnDefaultDesktopSave = 4,   // the default desktop is being saved
-    ofnProjectDesktopLoad = 5,   // a project's desktop file (".dsk") is being loaded
-    ofnProjectDesktopSave = 6,   // a project's desktop file is being saved
-    ofnPackageInstalled = 7,     // a design-time package was installed
-    ofnPackageUninstalled = 8,   // a design-time package was removed
+    ofnFileOpening = 0,         // a module's file is about to be opened
+    ofnFileOpened = 1,          // a module was opened; it is among the open modules
+    ofnFileClosing = 2,         // a module is about to close; it is still open
+    ofnDefaultDesktopLoad = 3,  // the default desktop is being loaded
+    ofnDefaultDesktopSave = 4,  // the default desktop is being saved
+    ofnProjectDesktopLoad = 5,  // a project's desktop file (".dsk") is being loaded
+    ofnProjectDesktopSave = 6,  // a project's desktop file is being saved
+    ofnPackageInstalled = 7,    // a design-time package was installed
+    ofnPackageUninstalled = 8,  // a design-time package was removed
 };
 
 // Registered with IOTAServices for the whole run. FileNotification comes once for every
@@ -60,8 +60,7 @@ enum TOTAFileNotification : int {
 // compile), AfterCompile after it, with its outcome.
 struct IOTAIDENotifier : virtual IOTANotifier {
     static constexpr TGUID IID = TGUID::Parse("{A26E40A5-B548-43A8-991D-1A559699FCA3}");
-    virtual void FileNotification(TOTAFileNotification notifyCode, const std::string& fileName,
-                                  bool& cancel) = 0;
+    virtual void FileNotification(TOTAFileNotification notifyCode, const std::string& fileName, bool& cancel) = 0;
     virtual void BeforeCompile(const IPtr<IOTAProject>& project, bool& cancel) = 0;
     virtual void AfterCompile(bool succeeded) = 0;
 };

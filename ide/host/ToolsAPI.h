@@ -121,8 +121,7 @@ struct IOTADebuggerServices : virtual IInterface {
     static constexpr TGUID IID = TGUID::Parse("{FA6344B5-6FF2-48FA-87A1-EDA9FEECFA93}");
     virtual int GetSourceBkptCount() = 0;
     virtual IPtr<IOTASourceBreakpoint> GetSourceBkpt(int index) = 0;
-    virtual IPtr<IOTASourceBreakpoint> NewSourceBreakpoint(const std::string& fileName,
-                                                           int32_t lineNumber) = 0;
+    virtual IPtr<IOTASourceBreakpoint> NewSourceBreakpoint(const std::string& fileName, int32_t lineNumber) = 0;
 };
 
 // The older tool services. GetCurrentFile is the full name of the file in front: the unit

@@ -53,8 +53,9 @@ TEST_F(CliDfm, FloatsKeepTheirSpellingInACommaDecimalLocale) {
     const std::string make = "localedef -i de_DE -f UTF-8 '" + locales + "/de_DE.UTF-8' >/dev/null 2>&1";
     fs::create_directories(locales);
     if (std::system(make.c_str()) != 0) GTEST_SKIP() << "localedef cannot make de_DE.UTF-8 here";
-    const std::string form = "object Form1: TForm1\r\n  object Gauge1: TMyGauge\r\n    Ratio = 1.5\r\n"
-                             "    Scale = 0.25\r\n  end\r\nend\r\n";
+    const std::string form =
+        "object Form1: TForm1\r\n  object Gauge1: TMyGauge\r\n    Ratio = 1.5\r\n"
+        "    Scale = 0.25\r\n  end\r\nend\r\n";
     Write("f.dfm", form);
     setenv("LOCPATH", locales.c_str(), 1);
     setenv("LC_ALL", "de_DE.UTF-8", 1);
@@ -71,14 +72,15 @@ TEST_F(CliDfm, ShowsTheComponentTree) {
     Write("Main.dfm", kForm);
     clitest::Result r = Run({"dfm", "show", "Main.dfm"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out,
-              "FormMain: TFormMain\n"
-              "  . Caption = 'Main'\n"
-              "  . Items.Strings = (2 items)\n"
-              "  Panel1: TPanel\n"
-              "    . Align = alClient\n"
-              "    Button1: TButton [1]\n"
-              "      . Caption = 'It'#39's long enough to be split by the writer of text forms, in two' + ' lines or more'\n");
+    EXPECT_EQ(
+        r.Out,
+        "FormMain: TFormMain\n"
+        "  . Caption = 'Main'\n"
+        "  . Items.Strings = (2 items)\n"
+        "  Panel1: TPanel\n"
+        "    . Align = alClient\n"
+        "    Button1: TButton [1]\n"
+        "      . Caption = 'It'#39's long enough to be split by the writer of text forms, in two' + ' lines or more'\n");
 }
 
 TEST_F(CliDfm, BadInputIsNamedAndLeavesTheOutputAlone) {
@@ -88,13 +90,18 @@ TEST_F(CliDfm, BadInputIsNamedAndLeavesTheOutputAlone) {
         std::string Bytes;  // of In.dfm
         std::string Message;
     } cases[] = {
-        {{"dfm", "convert", "--to", "binary", "In.dfm", "Out.dfm"}, "object A: T\r\n  X = \r\nend\r\n",
+        {{"dfm", "convert", "--to", "binary", "In.dfm", "Out.dfm"},
+         "object A: T\r\n  X = \r\nend\r\n",
          "fernhold dfm: In.dfm(4): 'end' expected"},
-        {{"dfm", "convert", "--to", "text", "In.dfm", "Out.dfm"}, std::string("TPF0\x01T\x00\x01P\x0C\xFF\xFF\xFF\xFF", 14),
+        {{"dfm", "convert", "--to", "text", "In.dfm", "Out.dfm"},
+         std::string("TPF0\x01T\x00\x01P\x0C\xFF\xFF\xFF\xFF", 14),
          "fernhold dfm: In.dfm(offset 14): Unexpected end of stream"},
-        {{"dfm", "show", "In.dfm"}, std::string("\xFF\x0A\x00X\x00\x30\x10\xFF\xFF\x00\x00TPF0", 15),
+        {{"dfm", "show", "In.dfm"},
+         std::string("\xFF\x0A\x00X\x00\x30\x10\xFF\xFF\x00\x00TPF0", 15),
          "fernhold dfm: In.dfm(offset 7): Resource size beyond the end of the file"},
-        {{"dfm", "convert", "--to", "pdf", "In.dfm", "Out.dfm"}, "", "fernhold dfm: --to wants text or binary, not 'pdf'"},
+        {{"dfm", "convert", "--to", "pdf", "In.dfm", "Out.dfm"},
+         "",
+         "fernhold dfm: --to wants text or binary, not 'pdf'"},
         {{"dfm", "convert", "In.dfm", "Out.dfm"}, "", "fernhold dfm: dfm convert needs --to text or --to binary"},
         {{"dfm", "show", "Missing.dfm"}, "", "fernhold dfm: cannot read Missing.dfm: No such file or directory"},
         {{"dfm", "print", "In.dfm"}, "", "fernhold dfm: unknown sub-command 'print': convert or show"},

@@ -55,7 +55,8 @@ TEST_F(CliPrefix, YesWriteRenamesFormsAndUnitsAndWritesTheLog) {
     EXPECT_NE(Read("Main.pas").find("memMemo1: TMemo;"), std::string::npos);
     EXPECT_NE(Read("About.dfm").find("object btnButton1: TButton"), std::string::npos);
     const std::string dir = fs::canonical(dir_).string();
-    EXPECT_EQ(Read("log.txt"), "[" + dir + "/Main.dfm]\r\nButton1=btnButton1\r\nButton2=btnButton2\r\nMemo1=memMemo1\r\n\r\n[" +
+    EXPECT_EQ(Read("log.txt"), "[" + dir +
+                                   "/Main.dfm]\r\nButton1=btnButton1\r\nButton2=btnButton2\r\nMemo1=memMemo1\r\n\r\n[" +
                                    dir + "/About.dfm]\r\nButton1=btnButton1\r\n");
     // Done: the check finds nothing more.
     r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
@@ -98,9 +99,10 @@ TEST_F(CliPrefix, TakenProposalIsSkippedUnderYes) {
 
 TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
     Write("Kid.dpr", "program Kid;\r\n\r\nuses\r\n  Kid in 'Kid.pas' {KidForm};\r\n\r\nbegin\r\nend.\r\n");
-    Write("Kid.pas",
-          "unit Kid;\r\n\r\ninterface\r\n\r\nuses\r\n  Base;\r\n\r\ntype\r\n  TKidForm = class(TBaseForm)\r\n"
-          "    Button2: TButton;\r\n    Memo2: TMemo;\r\n  end;\r\n\r\nimplementation\r\n\r\n{$R *.DFM}\r\n\r\nend.\r\n");
+    Write(
+        "Kid.pas",
+        "unit Kid;\r\n\r\ninterface\r\n\r\nuses\r\n  Base;\r\n\r\ntype\r\n  TKidForm = class(TBaseForm)\r\n"
+        "    Button2: TButton;\r\n    Memo2: TMemo;\r\n  end;\r\n\r\nimplementation\r\n\r\n{$R *.DFM}\r\n\r\nend.\r\n");
     const std::string dfm =
         "inherited KidForm: TKidForm\r\n  Caption = 'Kid'\r\n  inherited Button1: TButton\r\n    Caption = 'Base'\r\n"
         "  end\r\n  object Button2: TButton\r\n    Caption = 'Own'\r\n  end\r\n  object Memo2: TMemo\r\n  end\r\nend\r\n";
@@ -184,7 +186,8 @@ TEST_F(CliPrefix, ThePromptTakesCaptionsInAnyCaseAndYesOrNo) {
     // "ok" for Ok, "y" for Ok, "n" for Cancel; the prompt lists what it takes.
     Result r = Prefix({"--table", "t.pre", "--write", "Notepad.dpr"}, "ok\ny\nn\nCANCEL\n");
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out.substr(0, r.Out.find("saved")), "Main.dfm: Button1 -> btnButton1\nMain.dfm: Button2 -> btnButton2\n");
+    EXPECT_EQ(r.Out.substr(0, r.Out.find("saved")),
+              "Main.dfm: Button1 -> btnButton1\nMain.dfm: Button2 -> btnButton2\n");
     EXPECT_NE(r.Err.find("Answer with a button (Ok, Cancel) or y = Ok, n = Cancel,"), std::string::npos) << r.Err;
     EXPECT_EQ(r.Err.find("No control"), std::string::npos) << r.Err;
     EXPECT_NE(r.Err.find("fernhold prefix: 2 forms: 1 changed, 1 unchanged, 0 failed\n"), std::string::npos) << r.Err;
@@ -192,15 +195,17 @@ TEST_F(CliPrefix, ThePromptTakesCaptionsInAnyCaseAndYesOrNo) {
 
 TEST_F(CliPrefix, AFormTheProjectNamesWithoutItsFileFailsTheRun) {
     // A comment after a unit without "in" names no form: nothing is missing.
-    Write("P.dpr", "program P;\r\nuses\r\n  Forms { you can add units after this },\r\n  Main in 'Main.pas' {MainForm};\r\n"
-                   "begin\r\nend.\r\n");
+    Write("P.dpr",
+          "program P;\r\nuses\r\n  Forms { you can add units after this },\r\n  Main in 'Main.pas' {MainForm};\r\n"
+          "begin\r\nend.\r\n");
     Result r = Prefix({"--table", "t.pre", "--check", "P.dpr"});
     EXPECT_EQ(r.Status, 1) << r.Err;
     EXPECT_EQ(r.Err, "fernhold prefix: 1 form: 1 would change, 0 unchanged, 0 failed\n");
 
     fs::remove(dir_ / "About.dfm");  // Notepad.dpr: About in 'About.pas' {AboutBox}
-    const std::string message = "Notepad.dpr names the form AboutBox of About.pas, but About.dfm is missing (the form "
-                                "was left out)";
+    const std::string message =
+        "Notepad.dpr names the form AboutBox of About.pas, but About.dfm is missing (the form "
+        "was left out)";
     r = Prefix({"--table", "t.pre", "--check", "Notepad.dpr"});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find(message), std::string::npos) << r.Err;

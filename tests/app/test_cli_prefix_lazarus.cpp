@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 
 const char* const kExamples = "/usr/lib/lazarus/2.2.6/examples";
 const std::map<std::string, std::string> kTable = {
-    {"TBUTTON", "btn"}, {"TLABEL", "lbl"}, {"TEDIT", "edt"},     {"TPANEL", "pnl"},
-    {"TCHECKBOX", "chk"}, {"TMEMO", "mem"}, {"TCOMBOBOX", "cbo"}, {"TLISTBOX", "lst"},
+    {"TBUTTON", "btn"},   {"TLABEL", "lbl"}, {"TEDIT", "edt"},     {"TPANEL", "pnl"},
+    {"TCHECKBOX", "chk"}, {"TMEMO", "mem"},  {"TCOMBOBOX", "cbo"}, {"TLISTBOX", "lst"},
 };
 
 // Every .lfm of the examples that has its unit beside it and reads, every third one.
@@ -32,7 +32,8 @@ std::vector<fs::path> SampleForms() {
     std::vector<fs::path> all;
     if (!fs::exists(kExamples)) return all;
     for (const auto& e : fs::recursive_directory_iterator(kExamples))
-        if (e.is_regular_file() && e.path().extension() == ".lfm" && fs::exists(fs::path(e.path()).replace_extension(".pas")))
+        if (e.is_regular_file() && e.path().extension() == ".lfm" &&
+            fs::exists(fs::path(e.path()).replace_extension(".pas")))
             all.push_back(e.path());
     std::sort(all.begin(), all.end());
     std::vector<fs::path> sample;
@@ -67,12 +68,14 @@ void Flatten(const rtl::TDfmObject& obj, std::vector<TItem>& out, bool inFrame =
 std::map<std::string, std::string> FormFields(const std::string& unit, const std::string& className) {
     std::map<std::string, std::string> fields;
     const std::regex head("^\\s*" + className + "\\s*=\\s*class\\s*\\(", std::regex::icase);
-    const std::regex stop("^\\s*(private|protected|public|published|strict|end\\b|procedure|function|property|constructor|destructor|class\\b)",
-                          std::regex::icase);
+    const std::regex stop(
+        "^\\s*(private|protected|public|published|strict|end\\b|procedure|function|property|constructor|destructor|class\\b)",
+        std::regex::icase);
     const std::regex field("^\\s*([A-Za-z_][\\w\\s,]*?)\\s*:\\s*([A-Za-z_][\\w.]*)\\s*;");
     std::vector<std::string> lines;
     size_t from = 0;
-    for (size_t at; (at = unit.find('\n', from)) != std::string::npos; from = at + 1) lines.push_back(unit.substr(from, at - from));
+    for (size_t at; (at = unit.find('\n', from)) != std::string::npos; from = at + 1)
+        lines.push_back(unit.substr(from, at - from));
     lines.push_back(unit.substr(from));
     size_t i = 0;
     while (i < lines.size() && !std::regex_search(lines[i], head)) ++i;
@@ -124,7 +127,7 @@ std::vector<std::pair<fs::path, fs::path>> AllFormsWithUnits() {
 // An independent reading of a saved text form, line by line: the names of its objects,
 // and the identifiers that stand as whole values ("Name = Ident"), each split at its dots.
 struct TTextScan {
-    std::set<std::string> Names;                  // upper case
+    std::set<std::string> Names;                   // upper case
     std::vector<std::vector<std::string>> Values;  // upper case parts
 };
 TTextScan ScanText(const std::string& text) {
@@ -172,7 +175,8 @@ TEST_F(CliPrefixLazarus, EveryComponentOfAPrefixedClassEndsUpPrefixedAndItsField
     }
     Write("Sample.dpr", project + ";\r\n\r\nbegin\r\nend.\r\n");
 
-    Result r = Run({"prefix", "--registry", store_, "--table", "t.pre", "--yes", "--write", "--log", "log.ini", "Sample.dpr"});
+    Result r =
+        Run({"prefix", "--registry", store_, "--table", "t.pre", "--yes", "--write", "--log", "log.ini", "Sample.dpr"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const std::string log = Read("log.ini");
 
@@ -187,20 +191,23 @@ TEST_F(CliPrefixLazarus, EveryComponentOfAPrefixedClassEndsUpPrefixedAndItsField
         Flatten(after, now);
         ASSERT_EQ(old.size(), now.size());
 
-        const auto oldFields = FormFields(clitest::Slurp(fs::path(forms[i]).replace_extension(".pas")), before.ClassName);
+        const auto oldFields =
+            FormFields(clitest::Slurp(fs::path(forms[i]).replace_extension(".pas")), before.ClassName);
         const auto newFields = FormFields(Read(pas), after.ClassName);
         std::set<std::string> names;
         for (size_t k = 0; k < now.size(); ++k) {
             const auto& [oldName, cls, own] = old[k];
             const std::string& newName = now[k].Name;
             EXPECT_EQ(now[k].ClassName, cls);
-            EXPECT_TRUE(newName.empty() || names.insert(rtl::UpperCase(newName)).second) << "two components named " << newName;
+            EXPECT_TRUE(newName.empty() || names.insert(rtl::UpperCase(newName)).second)
+                << "two components named " << newName;
             auto prefix = kTable.find(rtl::UpperCase(cls));
             if (prefix == kTable.end() || !own) {
                 EXPECT_EQ(newName, oldName) << "a component that is not the form's own or has no prefix was renamed";
                 continue;
             }
-            EXPECT_EQ(rtl::UpperCase(newName).rfind(rtl::UpperCase(prefix->second), 0), 0u) << newName << " lacks " << prefix->second;
+            EXPECT_EQ(rtl::UpperCase(newName).rfind(rtl::UpperCase(prefix->second), 0), 0u)
+                << newName << " lacks " << prefix->second;
             if (newName == oldName) continue;
             ++renamed;
             EXPECT_NE(log.find("\r\n" + oldName + "=" + newName + "\r\n"), std::string::npos)
@@ -234,13 +241,13 @@ TEST_F(CliPrefixLazarus, NoSavedFormRefersToAComponentByItsOldName) {
     const auto forms = AllFormsWithUnits();
     if (forms.empty()) GTEST_SKIP() << kExamples << " is missing (Debian lazarus-src-2.2)";
     const char* const table[][2] = {
-        {"TButton", "btn"},      {"TLabel", "lbl"},     {"TEdit", "edt"},          {"TPanel", "pnl"},
-        {"TCheckBox", "chk"},    {"TMemo", "mem"},      {"TComboBox", "cbo"},      {"TListBox", "lst"},
-        {"TMainMenu", "mnu"},    {"TPopupMenu", "pop"}, {"TMenuItem", "mi"},       {"TImageList", "img"},
-        {"TActionList", "acl"},  {"TAction", "act"},    {"TToolBar", "tb"},        {"TToolButton", "tbtn"},
-        {"TSpeedButton", "sb"},  {"TBitBtn", "bb"},     {"TGroupBox", "grp"},      {"TRadioButton", "rb"},
-        {"TPageControl", "pc"},  {"TTabSheet", "ts"},   {"TSplitter", "spl"},      {"TTreeView", "tv"},
-        {"TListView", "lv"},     {"TStatusBar", "stb"}, {"TSpinEdit", "spe"},      {"TScrollBox", "sbx"},
+        {"TButton", "btn"},     {"TLabel", "lbl"},     {"TEdit", "edt"},     {"TPanel", "pnl"},
+        {"TCheckBox", "chk"},   {"TMemo", "mem"},      {"TComboBox", "cbo"}, {"TListBox", "lst"},
+        {"TMainMenu", "mnu"},   {"TPopupMenu", "pop"}, {"TMenuItem", "mi"},  {"TImageList", "img"},
+        {"TActionList", "acl"}, {"TAction", "act"},    {"TToolBar", "tb"},   {"TToolButton", "tbtn"},
+        {"TSpeedButton", "sb"}, {"TBitBtn", "bb"},     {"TGroupBox", "grp"}, {"TRadioButton", "rb"},
+        {"TPageControl", "pc"}, {"TTabSheet", "ts"},   {"TSplitter", "spl"}, {"TTreeView", "tv"},
+        {"TListView", "lv"},    {"TStatusBar", "stb"}, {"TSpinEdit", "spe"}, {"TScrollBox", "sbx"},
     };
     std::string pre = "; the test's table\r\n";
     for (const auto& [cls, prefix] : table) pre += std::string(cls) + "=" + prefix + "\r\n";
@@ -266,7 +273,8 @@ TEST_F(CliPrefixLazarus, NoSavedFormRefersToAComponentByItsOldName) {
             for (size_t at; (at = err.find(said)) != std::string::npos;) err.erase(at, err.find('\n', at) - at);
         EXPECT_TRUE(r.Status == 0 || (r.Status == 2 && err.find(" kept") == std::string::npos &&
                                       err.find("left out") == std::string::npos))
-            << dir << ": " << r.Status << "\n" << r.Err;
+            << dir << ": " << r.Status << "\n"
+            << r.Err;
 
         for (size_t i = first; i < last; ++i) {
             SCOPED_TRACE(forms[i].first.string());
@@ -279,7 +287,8 @@ TEST_F(CliPrefixLazarus, NoSavedFormRefersToAComponentByItsOldName) {
                 if (!after.Names.count(n)) gone.insert(n);
             renamed += gone.size();
             for (const auto& parts : before.Values)
-                renamedRefs += std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return gone.count(p) > 0; });
+                renamedRefs +=
+                    std::any_of(parts.begin(), parts.end(), [&](const std::string& p) { return gone.count(p) > 0; });
             for (const auto& parts : after.Values)
                 for (const std::string& p : parts)
                     if (gone.count(p)) {

@@ -65,8 +65,9 @@ TEST_F(CliPrefixRefs, AComponentWhoseFieldIsMissingIsLeftAsItIsAndTheRunFails) {
     Result r = Prefix({"--table", "t.pre", "--check", "Refs.dpr"});
     EXPECT_EQ(r.Status, 2);
     EXPECT_NE(r.Err.find("Main.dfm: Button3 has no field in TMainForm (Main.pas)"), std::string::npos) << r.Err;
-    EXPECT_EQ(r.Out, "Main.dfm: Button1 lacks its prefix (btnButton1)\nMain.dfm: Button2 lacks its prefix (btnButton2)\n"
-                     "Main.dfm: Button3 lacks its prefix (btnButton3)\n");
+    EXPECT_EQ(r.Out,
+              "Main.dfm: Button1 lacks its prefix (btnButton1)\nMain.dfm: Button2 lacks its prefix (btnButton2)\n"
+              "Main.dfm: Button3 lacks its prefix (btnButton3)\n");
 
     r = Prefix({"--table", "t.pre", "--yes", "--write", "Refs.dpr"});
     EXPECT_EQ(r.Status, 2);
@@ -86,7 +87,8 @@ TEST_F(CliPrefixRefs, AComponentWhoseFieldIsMissingIsLeftAsItIsAndTheRunFails) {
 // A pair of which only one half was written: the form renamed, the unit not.
 TEST_F(CliPrefixRefs, AFormAndUnitThatDisagreeAreReportedByTheCheckAndThePass) {
     Write("Main.dfm", "object MainForm: TMainForm\r\n  object btnButton1: TButton\r\n  end\r\nend\r\n");
-    const std::string pas = refcases::UnitFor("Main", "object MainForm: TMainForm\r\n  object Button1: TButton\r\n  end\r\nend\r\n");
+    const std::string pas =
+        refcases::UnitFor("Main", "object MainForm: TMainForm\r\n  object Button1: TButton\r\n  end\r\nend\r\n");
     Write("Main.pas", pas);
     Write("Refs.dpr", refcases::ProjectFor(false));
     Write("t.pre", "TButton=btn\r\n");

@@ -14,9 +14,9 @@
 
 #include "headless/modules/Modules.h"
 #include "headless/settings/SqliteRegistryStore.h"
-#include "tests/app/CliFixture.h"
 #include "platform/Registry.h"
 #include "platform/Windows.h"
+#include "tests/app/CliFixture.h"
 
 namespace {
 
@@ -47,7 +47,6 @@ protected:
         Write("Echo/Echo.dof", dof);
         return (dir_ / "Echo/Echo.dpr").string();
     }
-
 };
 
 TEST_F(CliQuoteRun, QuotePipesLinesThroughWithTheInputsLineBreaks) {
@@ -182,11 +181,13 @@ TEST_F(CliQuoteRun, RunRefusesALibraryOrAPackageProject) {
 TEST_F(CliQuoteRun, RunDoesNotStartALibraryThatStandsInForTheProgram) {
     if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
     std::string project = CopyEcho();
-    Write("L/Lib.dpr", "library Lib;\n\nfunction Add(A, B: Integer): Integer; cdecl;\nbegin\n  Result := A + B;\nend;\n\n"
-                       "exports Add;\n\nbegin\nend.\n");
+    Write("L/Lib.dpr",
+          "library Lib;\n\nfunction Add(A, B: Integer): Integer; cdecl;\nbegin\n  Result := A + B;\nend;\n\n"
+          "exports Add;\n\nbegin\nend.\n");
     fs::create_directories(dir_ / "Echo/bin");
     const std::string program = (dir_ / "Echo/bin/Echo.exe").string();
-    const std::string compile = "cd '" + (dir_ / "L").string() + "' && fpc -Mdelphi '-o" + program + "' Lib.dpr >fpc.log 2>&1";
+    const std::string compile =
+        "cd '" + (dir_ / "L").string() + "' && fpc -Mdelphi '-o" + program + "' Lib.dpr >fpc.log 2>&1";
     ASSERT_EQ(std::system(compile.c_str()), 0) << Slurp(dir_ / "L/fpc.log");
     SetCompiler("true $(PROJECT)");  // the build keeps the file as it is
     Result r = Run({"run", project, "--registry", store_});
@@ -238,8 +239,7 @@ TEST_F(CliQuoteRun, RunBuildsEchoWithFpcAndItGetsExactlyTheRunParams) {
     std::string project = CopyEcho("first \"second word\" third \"\" 'single' $HOME *");
     Result r = Run({"run", project, "--registry", store_});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out,
-              "Parameters: 7\n[1] first\n[2] second word\n[3] third\n[4] \n[5] 'single'\n[6] $HOME\n[7] *\n");
+    EXPECT_EQ(r.Out, "Parameters: 7\n[1] first\n[2] second word\n[3] third\n[4] \n[5] 'single'\n[6] $HOME\n[7] *\n");
     EXPECT_TRUE(fs::exists(dir_ / "Echo/bin/Echo.exe")) << "built into the project's output folder";
 
     // A changed source is built again, and the program's exit status is passed on.

@@ -107,7 +107,6 @@ TEST_F(CliSaves, StripAndPrefixRunTogetherLoseNothingTheyReportSaved) {
         }
     }
     RecordProperty("refusals", refusals);
-
 }
 
 }  // namespace

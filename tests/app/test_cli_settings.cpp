@@ -178,8 +178,9 @@ TEST_F(CliSettings, AFreshStoreListsEverySettingWithItsDefault) {
 TEST_F(CliSettings, ListAndGetShowWhatTheAddInUsesAndWhatItCannot) {
     Result import = Run({"config", "import", "-", "--registry", store_}, UnusableSettings);
     ASSERT_EQ(import.Status, 0) << import.Err;
-    for (const char* named : {"QuotedStrExpert\\ShortCut cannot be used", "PrefixExpert\\Prefixes\\TEdit cannot be used",
-                              "CommentStriper\\Active cannot be used", "CommentStriper\\Where cannot be used"})
+    for (const char* named :
+         {"QuotedStrExpert\\ShortCut cannot be used", "PrefixExpert\\Prefixes\\TEdit cannot be used",
+          "CommentStriper\\Active cannot be used", "CommentStriper\\Where cannot be used"})
         EXPECT_NE(import.Err.find(named), std::string::npos) << import.Err;
 
     Result r = Config({"list"});
@@ -202,7 +203,8 @@ TEST_F(CliSettings, ListAndGetShowWhatTheAddInUsesAndWhatItCannot) {
         int status;
         std::string out, err;
     } cases[] = {
-        {"QuotedStrExpert", "ShortCut", 1, "0\n", "cannot be used: binary data is not a number; the add-in uses its default"},
+        {"QuotedStrExpert", "ShortCut", 1, "0\n",
+         "cannot be used: binary data is not a number; the add-in uses its default"},
         {"PrefixExpert", "ShortCut", 0, "49232\n", ""},
         {"PrefixExpert\\Prefixes", "TButton", 0, "btn\n", ""},
         {"PrefixExpert\\Prefixes", "TEdit", 1, "", "cannot be used: 'e-d' is not a prefix"},
@@ -240,8 +242,8 @@ TEST_F(CliSettings, OneUnusableValueLeavesItsDefaultAndEveryExpertLoads) {
     // The other commands that start the add-in say it too.
     CopyNotepad();
     Write("t.pre", "TButton=btn\r\n");
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"strip", "TextUtils.pas"}, {"prefix", "--table", "t.pre", "--check", "Notepad.dpr"}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"strip", "TextUtils.pas"},
+                                                 {"prefix", "--table", "t.pre", "--check", "Notepad.dpr"}}) {
         std::vector<std::string> full(args);
         full.insert(full.end(), {"--registry", store_});
         Result run = Run(full);
@@ -256,9 +258,9 @@ TEST_F(CliSettings, OneUnusableValueLeavesItsDefaultAndEveryExpertLoads) {
 TEST_F(CliSettings, AnEmptyRegistryOptionIsAnErrorNotTheUsersOwnStore) {
     const fs::path home = dir_ / "xdg";
     ::setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"menu", "--registry="}, {"config", "list", "--registry", ""},
-          {"config", "set", "QuotedStrExpert", "Active", "0", "--registry="}}) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"menu", "--registry="},
+                                                 {"config", "list", "--registry", ""},
+                                                 {"config", "set", "QuotedStrExpert", "Active", "0", "--registry="}}) {
         Result r = Run(args);
         EXPECT_EQ(r.Status, 2) << args[0];
         EXPECT_NE(r.Err.find("--registry needs the settings store's file name"), std::string::npos) << r.Err;
@@ -283,7 +285,8 @@ TEST_F(CliSettings, AStoreTheUserMayNotWriteServesTheCommandsThatOnlyRead) {
         {{"config", "get", "QuotedStrExpert", "ShortCut", "--registry", "registry.db"}, 0, "32833"},
         {{"config", "export", "--registry", "registry.db"}, 0, "\"ShortCut\"=\"32833\""},
         {{"open", "Notepad.dpr", "--registry", "registry.db"}, 0, "project "},
-        {{"prefix", "--table", "t.pre", "--check", "Notepad.dpr", "--registry", "registry.db"}, 1,
+        {{"prefix", "--table", "t.pre", "--check", "Notepad.dpr", "--registry", "registry.db"},
+         1,
          "Button1 lacks its prefix"},
     };
     for (const Case& c : reading) {
@@ -304,8 +307,11 @@ TEST_F(CliSettings, AStoreTheUserMayNotWriteServesTheCommandsThatOnlyRead) {
         EXPECT_EQ(r.Status, 0) << args[0] << ": " << r.Err;
         EXPECT_NE(r.Out.find(args[0] == "menu" ? "Alt+A" : "32833"), std::string::npos) << r.Out;
     }
-    EXPECT_EQ(RunUnprivileged({"config", "set", "QuotedStrExpert", "Active", "0", "--registry", "shared/registry.db"}).Status, 2);
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()), 1);  // nothing beside it
+    EXPECT_EQ(
+        RunUnprivileged({"config", "set", "QuotedStrExpert", "Active", "0", "--registry", "shared/registry.db"}).Status,
+        2);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), fs::directory_iterator()),
+              1);  // nothing beside it
     ASSERT_EQ(::chmod((dir_ / "shared").c_str(), 0755), 0);
 
     Write("in.reg", "REGEDIT4\r\n");
@@ -338,9 +344,11 @@ TEST_F(CliSettings, ABrokenStoreIsAnErrorNamingItForEveryCommand) {
     };
     for (const Case& s : stores) {
         Write("broken.db", s.bytes);
-        for (const std::vector<std::string>& args :
-             {std::vector<std::string>{"menu"}, {"config", "list"}, {"config", "set", "QuotedStrExpert", "Active", "0"},
-              {"open", "Notepad.dpr"}, {"strip", "Notepad.dpr"}}) {
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"menu"},
+                                                     {"config", "list"},
+                                                     {"config", "set", "QuotedStrExpert", "Active", "0"},
+                                                     {"open", "Notepad.dpr"},
+                                                     {"strip", "Notepad.dpr"}}) {
             std::vector<std::string> full(args);
             full.insert(full.end(), {"--registry", "broken.db"});
             Result r = Run(full);

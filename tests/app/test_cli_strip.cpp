@@ -42,7 +42,8 @@ TEST_F(CliStrip, TheDiffIsWhatWriteSaves) {
     Result diff = Strip({"U.pas"});
     ASSERT_EQ(diff.Status, 0) << diff.Err;
     EXPECT_EQ(Read("U.pas"), text);  // nothing written
-    EXPECT_EQ(diff.Out.rfind("--- a/U.pas\n+++ b/U.pas\n@@ -1,4 +1,4 @@\n-unit U; { the unit }\r\n+unit U; \r\n", 0), 0u)
+    EXPECT_EQ(diff.Out.rfind("--- a/U.pas\n+++ b/U.pas\n@@ -1,4 +1,4 @@\n-unit U; { the unit }\r\n+unit U; \r\n", 0),
+              0u)
         << diff.Out;
     size_t hunks = 0;
     for (size_t at = diff.Out.find("\n@@ "); at != std::string::npos; at = diff.Out.find("\n@@ ", at + 1)) ++hunks;
@@ -155,7 +156,8 @@ TEST_F(CliStrip, TheExampleGroupKeepsItsFormMarkers) {
 }
 
 TEST_F(CliStrip, CommentsNestAsTheModeSays) {
-    const std::string objfpc = "unit U;\n{$mode objfpc}{$H+}\ninterface\n{ a { nested } comment }\nimplementation\nend.\n";
+    const std::string objfpc =
+        "unit U;\n{$mode objfpc}{$H+}\ninterface\n{ a { nested } comment }\nimplementation\nend.\n";
     Write("U.pas", objfpc);
     Result r = Strip({"--write", "U.pas"});
     ASSERT_EQ(r.Status, 0) << r.Err;

@@ -19,8 +19,8 @@ const char* const kSources = "/usr/share/fpcsrc/3.2.2/packages";
 // Self-contained units (they need only the installed run-time units), with their include
 // files.
 const char* const kSample[] = {
-    "fcl-base/src/base64.pp", "fcl-base/src/avl_tree.pp", "fcl-base/src/contnrs.pp",
-    "fcl-base/src/uriparser.pp", "hash/src/crc.pas", "hash/src/md5.pp", "hash/src/md5i386.inc",
+    "fcl-base/src/base64.pp", "fcl-base/src/avl_tree.pp", "fcl-base/src/contnrs.pp", "fcl-base/src/uriparser.pp",
+    "hash/src/crc.pas",       "hash/src/md5.pp",          "hash/src/md5i386.inc",
 };
 
 // Units whose comments hold comment openers, each compiled from its package's folder (every
@@ -28,9 +28,9 @@ const char* const kSample[] = {
 // comment ends elsewhere: read flat, what is left of numlib's and teval.inc's is code, and
 // the units no longer compile.
 struct TNested {
-    const char* Folder;             // below kSources
+    const char* Folder;              // below kSources
     std::vector<const char*> Units;  // compiled
-    const char* Nested;             // a file whose comments nest
+    const char* Nested;              // a file whose comments nest
 };
 const TNested kNested[] = {
     // Built in Free Pascal's default mode, which nests: numlib.pas has no mode directive.
@@ -94,7 +94,8 @@ protected:
         if (!dir_.empty()) fs::remove_all(dir_);
     }
     clitest::Result Strip(const std::vector<std::string>& args, const fs::path& project) const {
-        std::string cmd = std::string(FH_BIN_DIR) + "/fernhold strip --write --registry '" + (dir_ / "registry.db").string() + "'";
+        std::string cmd =
+            std::string(FH_BIN_DIR) + "/fernhold strip --write --registry '" + (dir_ / "registry.db").string() + "'";
         for (const std::string& a : args) cmd += " " + a;
         cmd += " '" + project.string() + "' >'" + (dir_ / "out").string() + "' 2>'" + (dir_ / "err").string() + "'";
         const int raw = Shell(cmd);

@@ -60,16 +60,19 @@ TEST_F(TokensCommand, TheModeSaysHowCommentsNest) {
         std::vector<std::string> Args;
         std::string Out;
     } cases[] = {
-        {{}, "pkBraceComment            1         0      9  \"{ a { b }\"  (ambiguous)\n"
-             "pkSpace                   1         9      1  \" \"\n"
-             "pkUnknown                 1        10      1  \"}\"\n"
-             "pkEndOfText               1        11      0\n"},
-        {{"--mode", "ObjFPC"}, "pkBraceComment            1         0     11  \"{ a { b } }\"\n"
-                               "pkEndOfText               1        11      0\n"},
-        {{"--mode=delphi"}, "pkBraceComment            1         0      9  \"{ a { b }\"\n"
-                            "pkSpace                   1         9      1  \" \"\n"
-                            "pkUnknown                 1        10      1  \"}\"\n"
-                            "pkEndOfText               1        11      0\n"},
+        {{},
+         "pkBraceComment            1         0      9  \"{ a { b }\"  (ambiguous)\n"
+         "pkSpace                   1         9      1  \" \"\n"
+         "pkUnknown                 1        10      1  \"}\"\n"
+         "pkEndOfText               1        11      0\n"},
+        {{"--mode", "ObjFPC"},
+         "pkBraceComment            1         0     11  \"{ a { b } }\"\n"
+         "pkEndOfText               1        11      0\n"},
+        {{"--mode=delphi"},
+         "pkBraceComment            1         0      9  \"{ a { b }\"\n"
+         "pkSpace                   1         9      1  \" \"\n"
+         "pkUnknown                 1        10      1  \"}\"\n"
+         "pkEndOfText               1        11      0\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.Args;

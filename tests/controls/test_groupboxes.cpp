@@ -145,7 +145,9 @@ TYPED_TEST(BothBoxes, PaintDrawsTheFrameAndPlacesTheCaptionControl) {
     using Op = vcl::TCanvasOperation;
     // The 8-point cell is 6 x 13: the frame starts at 13 div 2 - 1.
     const std::vector<Case> cases = {
-        {true, true, 8,
+        {true,
+         true,
+         8,
          {Op{Op::coFrameRect, vcl::Rect(1, 6, 200, 100), vcl::clBtnHighlight, ""},
           Op{Op::coFrameRect, vcl::Rect(0, 5, 199, 99), vcl::clBtnShadow, ""}}},
         {true, false, 8, {Op{Op::coFrameRect, vcl::Rect(0, 5, 200, 100), vcl::clWindowFrame, ""}}},

@@ -92,19 +92,24 @@ TEST(ControlsPublished, ClassesAreKnownByNameWhileTheUnitIsStarted) {
 // The group box properties the boxes take over and the edit properties the
 // regular-expression edit takes over are all published, so that designs using them load.
 TEST(ControlsPublished, TheInheritedListsAreWhole) {
-    const char* const boxes[] = {
-        "Align", "Anchors", "BiDiMode", "Color", "Constraints", "Ctl3D", "DockSite", "DragCursor", "DragKind",
-        "DragMode", "Enabled", "Font", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint",
-        "PopupMenu", "ShowHint", "TabStop", "Visible", "OnClick", "OnContextPopup", "OnDblClick", "OnDragDrop",
-        "OnDockDrop", "OnDockOver", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit", "OnGetSiteInfo",
-        "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag", "OnUnDock"};
-    const char* const edit[] = {
-        "Anchors", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "CharCase", "Color", "Constraints", "Ctl3D",
-        "DragCursor", "DragKind", "DragMode", "Enabled", "Font", "HideSelection", "ImeMode", "ImeName", "MaxLength",
-        "OEMConvert", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PasswordChar",
-        "PopupMenu", "ReadOnly", "ShowHint", "TabOrder", "TabStop", "Text", "Visible", "OnChange", "OnClick",
-        "OnContextPopup", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit",
-        "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnStartDock", "OnStartDrag"};
+    const char* const boxes[] = {"Align",      "Anchors",        "BiDiMode",       "Color",       "Constraints",
+                                 "Ctl3D",      "DockSite",       "DragCursor",     "DragKind",    "DragMode",
+                                 "Enabled",    "Font",           "ParentBiDiMode", "ParentColor", "ParentCtl3D",
+                                 "ParentFont", "ParentShowHint", "PopupMenu",      "ShowHint",    "TabStop",
+                                 "Visible",    "OnClick",        "OnContextPopup", "OnDblClick",  "OnDragDrop",
+                                 "OnDockDrop", "OnDockOver",     "OnDragOver",     "OnEndDock",   "OnEndDrag",
+                                 "OnEnter",    "OnExit",         "OnGetSiteInfo",  "OnMouseDown", "OnMouseMove",
+                                 "OnMouseUp",  "OnStartDock",    "OnStartDrag",    "OnUnDock"};
+    const char* const edit[] = {"Anchors",     "AutoSelect",  "AutoSize",    "BiDiMode",       "BorderStyle",
+                                "CharCase",    "Color",       "Constraints", "Ctl3D",          "DragCursor",
+                                "DragKind",    "DragMode",    "Enabled",     "Font",           "HideSelection",
+                                "ImeMode",     "ImeName",     "MaxLength",   "OEMConvert",     "ParentBiDiMode",
+                                "ParentColor", "ParentCtl3D", "ParentFont",  "ParentShowHint", "PasswordChar",
+                                "PopupMenu",   "ReadOnly",    "ShowHint",    "TabOrder",       "TabStop",
+                                "Text",        "Visible",     "OnChange",    "OnClick",        "OnContextPopup",
+                                "OnDblClick",  "OnDragDrop",  "OnDragOver",  "OnEndDock",      "OnEndDrag",
+                                "OnEnter",     "OnExit",      "OnKeyDown",   "OnKeyPress",     "OnKeyUp",
+                                "OnMouseDown", "OnMouseMove", "OnMouseUp",   "OnStartDock",    "OnStartDrag"};
     for (const rtl::TClassInfo* cls : {&fh::TFHCheckGroupBox::StaticClass(), &fh::TFHRadioGroupBox::StaticClass()})
         for (const char* name : boxes) EXPECT_NE(rtl::GetPropInfo(*cls, name), nullptr) << cls->Name << "." << name;
     for (const char* name : edit) EXPECT_NE(rtl::GetPropInfo(fh::TREEdit::StaticClass(), name), nullptr) << name;

@@ -51,8 +51,8 @@ TEST(REEditTyping, InputExpressionJudgesTheTextAsTheKeyLeavesIt) {
         edit.SetSelStart(c.selStart);
         edit.SetSelLength(c.selLength);
         edit.KeyPress(c.key);
-        EXPECT_EQ(edit.Text(), c.after) << c.input << " on \"" << c.text << "\" at " << c.selStart << "+"
-                                        << c.selLength << " key " << int(c.key);
+        EXPECT_EQ(edit.Text(), c.after) << c.input << " on \"" << c.text << "\" at " << c.selStart << "+" << c.selLength
+                                        << " key " << int(c.key);
     }
 }
 
@@ -119,9 +119,9 @@ TEST(REEditExpressions, InvalidExpressionIsRefusedEveryTimeAndTheOldOneKept) {
         const std::string& (TREEdit::*get)() const;
         const char* message;
     };
-    for (Setter s : {Setter{&TREEdit::SetExpression, &TREEdit::Expression, "Invalid regular expression"},
-                     Setter{&TREEdit::SetInputExpression, &TREEdit::InputExpression,
-                            "Invalid input regular expression"}}) {
+    for (Setter s :
+         {Setter{&TREEdit::SetExpression, &TREEdit::Expression, "Invalid regular expression"},
+          Setter{&TREEdit::SetInputExpression, &TREEdit::InputExpression, "Invalid input regular expression"}}) {
         TREEdit edit(nullptr);
         (edit.*s.set)("^a+$");
         for (int attempt = 0; attempt < 2; ++attempt) {

@@ -108,8 +108,8 @@ inline std::string UnitFor(const std::string& unitName, const std::string& form)
         }
     };
     add(add, design);
-    return "unit " + unitName + ";\r\n\r\ninterface\r\n\r\ntype\r\n  " + design.ClassName + " = class(TForm)\r\n" + fields +
-           "  end;\r\n\r\nimplementation\r\n\r\nend.\r\n";
+    return "unit " + unitName + ";\r\n\r\ninterface\r\n\r\ntype\r\n  " + design.ClassName + " = class(TForm)\r\n" +
+           fields + "  end;\r\n\r\nimplementation\r\n\r\nend.\r\n";
 }
 
 inline std::string ProjectFor(bool other) {

@@ -67,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         // dynamic classes, some below a concrete native class
         TKindCase{"TBitBtn", "TButton", "dclstd50.bpl", "Kind", rtl::tkEnumeration, "bkOK"},
         TKindCase{"TBitBtn", "TButtonControl", "dclstd50.bpl", "Caption", rtl::tkString, ""},
-        TKindCase{"TBitBtn", "TWinControl", "dclstd50.bpl", "Glyph", rtl::tkClass, "TBitmap"},  // a bitmap's data, not a picture's
+        TKindCase{"TBitBtn", "TWinControl", "dclstd50.bpl", "Glyph", rtl::tkClass,
+                  "TBitmap"},  // a bitmap's data, not a picture's
         TKindCase{"TScrollBar", "TWinControl", "dclstd50.bpl", "Max", rtl::tkInteger, ""},
         TKindCase{"TScrollBar", "TControl", "dclstd50.bpl", "Anchors", rtl::tkSet, "akRight"},
         TKindCase{"TSpeedButton", "TGraphicControl", "dclstd50.bpl", "OnClick", rtl::tkMethod, ""},
@@ -172,9 +173,9 @@ TEST(Catalogue, UnknownClassOfAFormFileIsMadeFromItsValues) {
     struct {
         const char* Prop;
         rtl::TTypeKind Kind;
-    } kinds[] = {{"Rows", rtl::tkInteger},   {"Ratio", rtl::tkFloat}, {"Title", rtl::tkString},
+    } kinds[] = {{"Rows", rtl::tkInteger},        {"Ratio", rtl::tkFloat},      {"Title", rtl::tkString},
                  {"Sizable", rtl::tkEnumeration}, {"Mode", rtl::tkEnumeration}, {"Opts", rtl::tkSet},
-                 {"Buddy", rtl::tkClass},    {"OnPaint", rtl::tkMethod}, {"Extra", rtl::tkInteger}};
+                 {"Buddy", rtl::tkClass},         {"OnPaint", rtl::tkMethod},   {"Extra", rtl::tkInteger}};
     const rtl::TClassInfo* second = classes.Find(design.Children[1]);
     ASSERT_NE(second, nullptr);
     for (const auto& k : kinds) {

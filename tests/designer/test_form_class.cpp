@@ -67,8 +67,7 @@ const TDropCase DropCases[] = {
      "unit U;\r\ninterface\r\ntype\r\n  TF = class(TForm)\r\n\tMemo1, Memo2: TMemo;\r\n  end;\r\nimplementation\r\nend.\r\n",
      "unit U;\r\ninterface\r\ntype\r\n  TF = class(TForm)\r\n\tMemo1, Memo2: TMemo;\r\n\tButton1: TButton;\r\n"
      "  end;\r\nimplementation\r\nend.\r\n"},
-    {"a class on one line",
-     "unit U;\ninterface\ntype\n  TF = class(TForm) end;\nimplementation\nend.\n",
+    {"a class on one line", "unit U;\ninterface\ntype\n  TF = class(TForm) end;\nimplementation\nend.\n",
      "unit U;\ninterface\ntype\n  TF = class(TForm) \n    Button1: TButton;\n  end;\nimplementation\nend.\n"},
     {"a field the unit declares already is not declared twice",
      "unit U;\ninterface\ntype\n  TF = class(TForm)\n    Button1: TButton;\n  end;\nimplementation\nend.\n",
@@ -93,11 +92,12 @@ TEST_F(FormClassTest, DropAddsTheFieldToTheFormClass) {
 }
 
 TEST_F(FormClassTest, ADroppedComponentsFieldFollowsItsRename) {
-    headless::TFormEditor& form = Open("unit U;\ninterface\ntype\n  TF = class(TForm)\n  end;\nimplementation\nend.\n",
-                                       "object F: TF\nend\n");
+    headless::TFormEditor& form =
+        Open("unit U;\ninterface\ntype\n  TF = class(TForm)\n  end;\nimplementation\nend.\n", "object F: TF\nend\n");
     form.RenameComponent(form.DropComponent("TBitBtn"), "btnOk");
-    EXPECT_EQ(Source().Text(), "unit U;\ninterface\ntype\n  TF = class(TForm)\n    btnOk: TBitBtn;\n  end;\n"
-                               "implementation\nend.\n");
+    EXPECT_EQ(Source().Text(),
+              "unit U;\ninterface\ntype\n  TF = class(TForm)\n    btnOk: TBitBtn;\n  end;\n"
+              "implementation\nend.\n");
 }
 
 // Panel1 holds Button1 and Button2; Button3 lies on the form.
@@ -127,7 +127,8 @@ const TDeleteCase DeleteCases[] = {
      "    Button1, Button3: TButton;\n"},
     {"a container with the fields of what it holds", "Panel1",
      "    Panel1: TPanel;\n    Button1, Button3,\n      Button2: TButton;\n", "    Button3: TButton;\n"},
-    {"a field sharing its line with another", "Button3", "    Button3: TButton; Panel1: TPanel;\n", "    Panel1: TPanel;\n"},
+    {"a field sharing its line with another", "Button3", "    Button3: TButton; Panel1: TPanel;\n",
+     "    Panel1: TPanel;\n"},
     {"no field: the unit stays as it is", "Button3", "    Panel1: TPanel;\n", "    Panel1: TPanel;\n"},
     {"a field in a comment is no field", "Button1", "    { Button1: TButton; }\n    Button2: TButton;\n",
      "    { Button1: TButton; }\n    Button2: TButton;\n"},
@@ -166,7 +167,8 @@ const TRenameCase RenameCases[] = {
      "    procedure Click(Sender: TObject); virtual; abstract;\n    function Get: Integer; message 12;\n"
      "    property Count: Integer read FCount; default;\n  private\n    FCount: Integer;\n  published\n"
      "    Label1, btnOK: TButton;\n"},
-    {"in a strict private section", "  strict private\n    Button1: TButton;\n", "  strict private\n    btnOK: TButton;\n"},
+    {"in a strict private section", "  strict private\n    Button1: TButton;\n",
+     "  strict private\n    btnOK: TButton;\n"},
     {"after nested constants and types with their own ends, in a var block",
      "  type\n    TInner = class(TObject)\n      procedure Go;\n    end;\n    TRec = record\n      case Integer of\n"
      "        0: (A: Integer);\n    end;\n  const\n    Max = 3;\n  var\n    Button1: TButton;\n",
@@ -203,8 +205,9 @@ TEST_F(FormClassTest, RenameFindsTheFieldWhereverTheClassDeclaresItOrChangesNoth
         Modules().CloseAll();
     }
     // The heading chosen by a conditional part: the body after the last one.
-    const std::string conditional = "unit U;\ninterface\ntype\n{$ifdef A}\n  TF = class(TBase)\n{$else}\n  TF = class(TForm)\n"
-                                    "{$endif}\n    Button1: TButton;\n  end;\nimplementation\nend.\n";
+    const std::string conditional =
+        "unit U;\ninterface\ntype\n{$ifdef A}\n  TF = class(TBase)\n{$else}\n  TF = class(TForm)\n"
+        "{$endif}\n    Button1: TButton;\n  end;\nimplementation\nend.\n";
     headless::TFormEditor& form = Open(conditional, design);
     form.RenameComponent(form.FindComponent("Button1")->GetComponentHandle(), "btnOK");
     std::string expected = conditional;

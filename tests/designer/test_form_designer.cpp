@@ -8,8 +8,8 @@
 
 #include "../headless/EditorsFixture.h"
 #include "headless/designer/FormEditor.h"
-#include "platform/BinaryForms.h"
 #include "ide/host/NotifierObject.h"
+#include "platform/BinaryForms.h"
 #include "platform/StdCtrls.h"
 #include "platform/TypInfo.h"
 
@@ -80,17 +80,20 @@ TEST_F(DesignerTest, OpeningTheProjectGivesFormEditorsWithTheDesignedComponents)
     ASSERT_TRUE(root);
     EXPECT_EQ(root->GetComponentType(), "TMainForm");
     EXPECT_EQ(root->GetComponentHandle()->Name(), "MainForm");
-    const char* names[] = {"Panel1",   "Label1", "Edit1", "Button1", "Button2", "Memo1",
-                           "StatusBar1", "MainMenu1", "File1", "Open1", "Save1", "N1",
-                           "Exit1",    "Help1",  "About1", "OpenDialog1", "SaveDialog1"};
+    const char* names[] = {"Panel1",     "Label1",    "Edit1",  "Button1",     "Button2",    "Memo1",
+                           "StatusBar1", "MainMenu1", "File1",  "Open1",       "Save1",      "N1",
+                           "Exit1",      "Help1",     "About1", "OpenDialog1", "SaveDialog1"};
     ASSERT_EQ(root->GetComponentCount(), 17);
     for (int i = 0; i < 17; ++i) EXPECT_EQ(root->GetComponent(i)->GetComponentHandle()->Name(), names[i]);
 
     struct {
         const char* Name;
         const char* Type;
-    } types[] = {{"button1", "TButton"}, {"StatusBar1", "TStatusBar"}, {"Exit1", "TMenuItem"},
-                 {"Memo1", "TMemo"},     {"MainForm", "TMainForm"}};
+    } types[] = {{"button1", "TButton"},
+                 {"StatusBar1", "TStatusBar"},
+                 {"Exit1", "TMenuItem"},
+                 {"Memo1", "TMemo"},
+                 {"MainForm", "TMainForm"}};
     for (const auto& t : types) {
         auto c = form_->FindComponent(t.Name);
         ASSERT_TRUE(c) << t.Name;
@@ -115,7 +118,8 @@ TEST_F(DesignerTest, OpeningTheProjectGivesFormEditorsWithTheDesignedComponents)
     EXPECT_EQ(designer->UniqueName("btnButton"), "btnButton1");
     EXPECT_EQ(designer->UniqueName("MainForm"), "MainForm1");
 
-    auto* about = dynamic_cast<headless::TFormEditor*>(Modules().Find(folder_.Path() + "/About.pas")->FormEditor().get());
+    auto* about =
+        dynamic_cast<headless::TFormEditor*>(Modules().Find(folder_.Path() + "/About.pas")->FormEditor().get());
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(about->LoadError(), "");
     EXPECT_TRUE(about->GetRootComponent());
@@ -212,7 +216,8 @@ TEST(Designer, UnknownClassInAFormFileIsLoaded) {
     vcl::TMemoryRegistryStore store;
     TTempFolder folder;
     auto ide = std::make_unique<headless::THeadlessIDE>(store);
-    folder.Write("Grid.pas", "unit Grid;\ninterface\ntype\n  TGridForm = class(TForm)\n    Grid1: TQzAdvGrid;\n  end;\nend.\n");
+    folder.Write("Grid.pas",
+                 "unit Grid;\ninterface\ntype\n  TGridForm = class(TForm)\n    Grid1: TQzAdvGrid;\n  end;\nend.\n");
     folder.Write("Grid.dfm",
                  "object GridForm: TGridForm\n  Caption = 'Grid'\n  object Grid1: TQzAdvGrid\n    Rows = 7\n"
                  "    Mode = gmFancy\n    OnPaint = Grid1Paint\n    Font.Style = [fsBold]\n  end\nend\n");
@@ -224,7 +229,8 @@ TEST(Designer, UnknownClassInAFormFileIsLoaded) {
     ASSERT_TRUE(grid);
     EXPECT_EQ(grid->GetComponentType(), "TQzAdvGrid");
     EXPECT_EQ(rtl::GetOrdProp(grid->GetComponentHandle(), "Rows"), 7);
-    EXPECT_EQ(rtl::GetPropText(grid->GetComponentHandle(), rtl::FindPropInfo(grid->GetComponentHandle(), "Mode")), "gmFancy");
+    EXPECT_EQ(rtl::GetPropText(grid->GetComponentHandle(), rtl::FindPropInfo(grid->GetComponentHandle(), "Mode")),
+              "gmFancy");
     // What the class cannot hold stays in the design and is written back.
     form->Save();
     EXPECT_EQ(folder.Read("Grid.dfm"), rtl::WriteTextForm(rtl::ParseTextForm(folder.Read("Grid.dfm"), "g")));
@@ -242,10 +248,12 @@ TEST(Designer, AnUnknownClassIsReadByEachObjectsOwnValues) {
         const char* Unit;
         std::string Dfm;
     } forms[] = {
-        {"One", "object OneForm: TOneForm\n  object Grid1: TQzAdvGrid\n    Rows = 7\n    Mode = gmFancy\n"
-                "    Opts = [goA]\n  end\n  object Grid2: TQzAdvGrid\n    Rows = 'seven'\n    Mode = 3\n  end\nend\n"},
-        {"Two", "object TwoForm: TTwoForm\n  object Grid1: TQzAdvGrid\n    Rows = 2.5\n    Mode = True\n"
-                "    Opts = 'x'\n    Buddy = Label1\n  end\n  object Label1: TLabel\n  end\nend\n"},
+        {"One",
+         "object OneForm: TOneForm\n  object Grid1: TQzAdvGrid\n    Rows = 7\n    Mode = gmFancy\n"
+         "    Opts = [goA]\n  end\n  object Grid2: TQzAdvGrid\n    Rows = 'seven'\n    Mode = 3\n  end\nend\n"},
+        {"Two",
+         "object TwoForm: TTwoForm\n  object Grid1: TQzAdvGrid\n    Rows = 2.5\n    Mode = True\n"
+         "    Opts = 'x'\n    Buddy = Label1\n  end\n  object Label1: TLabel\n  end\nend\n"},
     };
     for (const Form& f : forms) {
         folder.Write(std::string(f.Unit) + ".pas", std::string("unit ") + f.Unit + ";\ninterface\nend.\n");
@@ -355,9 +363,11 @@ TEST(Designer, ABinaryFormFileIsEditedAndSavedBinaryAgain) {
     vcl::TMemoryRegistryStore store;
     TTempFolder folder;
     auto ide = std::make_unique<headless::THeadlessIDE>(store);
-    folder.Write("Dlg.pas", "unit Dlg;\ninterface\ntype\n  TDlgForm = class(TForm)\n    Button1: TButton;\n  end;\nend.\n");
-    const std::string text = "object DlgForm: TDlgForm\r\n  Caption = 'Dialog'\r\n  object Button1: TButton\r\n"
-                             "    Left = 8\r\n  end\r\nend\r\n";
+    folder.Write("Dlg.pas",
+                 "unit Dlg;\ninterface\ntype\n  TDlgForm = class(TForm)\n    Button1: TButton;\n  end;\nend.\n");
+    const std::string text =
+        "object DlgForm: TDlgForm\r\n  Caption = 'Dialog'\r\n  object Button1: TButton\r\n"
+        "    Left = 8\r\n  end\r\nend\r\n";
     for (bool header : {true, false}) {
         rtl::TDfmObject design = rtl::ParseTextForm(text, "Dlg.txt");
         folder.Write("Dlg.dfm", header ? rtl::WriteBinaryForm(design) : rtl::WriteBinaryStream(design));

@@ -67,7 +67,8 @@ TEST_F(ReferencesTest, ARenameInTheDesignerTakesEveryReferenceAlongIntoTheSavedF
         Modules().Open(folder_.Path() + "/" + dir + "/Refs.dpr");
         main = Form(dir + "/Main.pas");
         ASSERT_TRUE(main && main->LoadError().empty()) << (main ? main->LoadError() : "no form");
-        for (const refcases::TRename& r : c.Renames) EXPECT_TRUE(Handle(main, std::string(r.Prefix) + r.Name)) << r.Name;
+        for (const refcases::TRename& r : c.Renames)
+            EXPECT_TRUE(Handle(main, std::string(r.Prefix) + r.Name)) << r.Name;
         for (const rtl::TDfmObject& o : main->Design().Children)
             for (const rtl::TDfmProperty& p : o.Properties) {
                 rtl::TComponent* holder = Handle(main, o.Name);
@@ -101,18 +102,20 @@ TEST_F(ReferencesTest, DeleteClearsEveryReferenceToWhatGoes) {
         "        Control = Panel1\r\n        Width = 100\r\n      end>\r\n    object Panel1: TPanel\r\n"
         "      object Edit1: TEdit\r\n      end\r\n    end\r\n  end\r\n  object Label2: TLabel\r\n"
         "    FocusControl = Memo1\r\n  end\r\n  object Memo1: TMemo\r\n  end\r\nend\r\n";
-    const std::string other = "object OtherForm: TOtherForm\r\n  object Label1: TLabel\r\n    Caption = 'x'\r\n"
-                              "    FocusControl = MainForm.Edit1\r\n  end\r\nend\r\n";
+    const std::string other =
+        "object OtherForm: TOtherForm\r\n  object Label1: TLabel\r\n    Caption = 'x'\r\n"
+        "    FocusControl = MainForm.Edit1\r\n  end\r\nend\r\n";
     OpenCase("del", main, other.c_str());
     headless::TFormEditor* form = Form("del/Main.pas");
     ASSERT_TRUE(form);
     form->DeleteComponent(Handle(form, "Panel1"));  // with Edit1 nested in it
     EXPECT_TRUE(Form("del/Other.pas")->Modified());
     SaveAll();
-    EXPECT_EQ(folder_.Read("del/Main.dfm"),
-              "object MainForm: TMainForm\r\n  object Label1: TLabel\r\n    Caption = 'Find:'\r\n  end\r\n"
-              "  object CoolBar1: TCoolBar\r\n    Bands = <\r\n      item\r\n        Width = 100\r\n      end>\r\n  end\r\n"
-              "  object Label2: TLabel\r\n    FocusControl = Memo1\r\n  end\r\n  object Memo1: TMemo\r\n  end\r\nend\r\n");
+    EXPECT_EQ(
+        folder_.Read("del/Main.dfm"),
+        "object MainForm: TMainForm\r\n  object Label1: TLabel\r\n    Caption = 'Find:'\r\n  end\r\n"
+        "  object CoolBar1: TCoolBar\r\n    Bands = <\r\n      item\r\n        Width = 100\r\n      end>\r\n  end\r\n"
+        "  object Label2: TLabel\r\n    FocusControl = Memo1\r\n  end\r\n  object Memo1: TMemo\r\n  end\r\nend\r\n");
     EXPECT_EQ(folder_.Read("del/Other.dfm"),
               "object OtherForm: TOtherForm\r\n  object Label1: TLabel\r\n    Caption = 'x'\r\n  end\r\nend\r\n");
     const std::string unit = folder_.Read("del/Main.pas");
@@ -142,12 +145,14 @@ TEST_F(ReferencesTest, LookUpsByNameStayWithTheFormsOwnComponents) {
     rtl::TComponent* edit = form->DropComponent("TEdit");
     EXPECT_EQ(edit->Name(), "Edit1");
     form->RenameComponent(edit, "edtFind");
-    EXPECT_THROW(form->DropComponent("TButton", Handle(form, "Frame11")), rtl::Exception);  // the frame's contents are its own
+    EXPECT_THROW(form->DropComponent("TButton", Handle(form, "Frame11")),
+                 rtl::Exception);  // the frame's contents are its own
     form->Save();
     EXPECT_EQ(folder_.Read("Main.dfm"),
               refcases::Edited(FramedForm, {{"object Button1: TButton", "object btnOK: TButton"},
-                                            {"end\r\nend\r\n", "end\r\n  object edtFind: TEdit\r\n    Left = 0\r\n    Top = 0\r\n"
-                                                                            "    Width = 0\r\n    Height = 0\r\n  end\r\nend\r\n"}}));
+                                            {"end\r\nend\r\n",
+                                             "end\r\n  object edtFind: TEdit\r\n    Left = 0\r\n    Top = 0\r\n"
+                                             "    Width = 0\r\n    Height = 0\r\n  end\r\nend\r\n"}}));
     EXPECT_EQ(m->SourceEditor()->Text(),
               refcases::Edited(unit, {{"    Button1: TButton;\r\n", "    btnOK: TButton;\r\n"},
                                       {"    Label1: TLabel;\r\n", "    Label1: TLabel;\r\n    edtFind: TEdit;\r\n"}}));

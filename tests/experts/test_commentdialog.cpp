@@ -14,12 +14,12 @@
 #include "experts/forms/FHRTTILib.h"
 #include "experts/source/FHCommentStriper.h"
 #include "experts/source/FHCommentStriperForms.h"
-#include "headless/modules/Modules.h"
-#include "headless/modules/SourceEditor.h"
-#include "ide/FHPasParser.h"
 #include "framework/controls/FHControls.h"
 #include "framework/controls/FHRadioGroupBox.h"
 #include "headless/HeadlessIDE.h"
+#include "headless/modules/Modules.h"
+#include "headless/modules/SourceEditor.h"
+#include "ide/FHPasParser.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
@@ -89,7 +89,7 @@ protected:
     }
     static TSeen Look(fh::TFormComment& form) {
         vcl::UpdateActions();  // as the host idles
-        return {form.rbCurrFile->Enabled(), form.rbAllProject->Enabled(), form.rbAllGroup->Enabled(), form.Where(),
+        return {form.rbCurrFile->Enabled(),  form.rbAllProject->Enabled(), form.rbAllGroup->Enabled(), form.Where(),
                 form.rbDirectory->Checked(), form.btnStripe->Enabled()};
     }
     // Runs the menu command with the dialog answered by `script`.
@@ -115,7 +115,6 @@ protected:
             if (vcl::Screen->Forms(i)->Caption() == "Processing Files") return vcl::Screen->Forms(i);
         return nullptr;
     }
-
 };
 
 TEST_F(CommentDialog, TheDesignsHoldTheDialogsControls) {
@@ -165,7 +164,8 @@ TEST_F(CommentDialog, TheDesignsHoldTheDialogsControls) {
     EXPECT_EQ(dialog.Mode(), "");
     for (int i = 1; i < dialog.cbMode->Items().Count(); ++i) {
         fh::TCommentNesting nesting;
-        EXPECT_TRUE(fh::ModeCommentNesting(dialog.cbMode->Items().Strings(i), nesting)) << dialog.cbMode->Items().Strings(i);
+        EXPECT_TRUE(fh::ModeCommentNesting(dialog.cbMode->Items().Strings(i), nesting))
+            << dialog.cbMode->Items().Strings(i);
     }
     dialog.SetMode("objfpc");
     EXPECT_EQ(dialog.Mode(), "ObjFPC");
@@ -205,18 +205,17 @@ TEST_F(CommentDialog, TheChoicesReadBackAsTheyWereSet) {
         int Read;
         const char* Checked;
     } cases[] = {
-        {0, 0, "rbCurrFile"}, {1, 1, "rbAllProject"}, {2, 2, "rbAllGroup"},
-        {3, 3, "rbDirectory"}, {7, 3, "rbDirectory"}, {-1, 3, "rbDirectory"},
+        {0, 0, "rbCurrFile"},  {1, 1, "rbAllProject"}, {2, 2, "rbAllGroup"},
+        {3, 3, "rbDirectory"}, {7, 3, "rbDirectory"},  {-1, 3, "rbDirectory"},
     };
     for (const auto& c : cases) {
         fh::TFormComment dialog(nullptr);
         dialog.SetWhere(3);  // from the hidden choice to the one asked for
         dialog.SetWhere(c.Set);
         EXPECT_EQ(dialog.Where(), c.Read) << c.Set;
-        for (vcl::TControl* choice : {static_cast<vcl::TControl*>(dialog.rbCurrFile),
-                                      static_cast<vcl::TControl*>(dialog.rbAllProject),
-                                      static_cast<vcl::TControl*>(dialog.rbAllGroup),
-                                      static_cast<vcl::TControl*>(dialog.rbDirectory)})
+        for (vcl::TControl* choice :
+             {static_cast<vcl::TControl*>(dialog.rbCurrFile), static_cast<vcl::TControl*>(dialog.rbAllProject),
+              static_cast<vcl::TControl*>(dialog.rbAllGroup), static_cast<vcl::TControl*>(dialog.rbDirectory)})
             EXPECT_EQ(fh::GetBooleanProperty(choice, "Checked"), choice->Name() == c.Checked)
                 << c.Set << " " << choice->Name();
     }

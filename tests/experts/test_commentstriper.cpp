@@ -68,7 +68,6 @@ protected:
         for (const auto& r : ui_.Records()) n += r.Kind == vcl::TRecordingUIDriver::TKind::ukModalForm;
         return n;
     }
-
 };
 
 struct Case {
@@ -185,10 +184,12 @@ TEST_F(Striper, AProjectSourceKeepsItsFormMarkersAsTheIDEReadsThem) {
         {"only the first clause, before the main block", "P.dpr",
          "program P;\nuses A in 'A.pas' {AForm};\nbegin\n  for c in 'abc' {c} do;\nend.\n",
          "program P;\nuses A in 'A.pas' {AForm};\nbegin\n  for c in 'abc'  do;\nend.\n"},
-        {"a Lazarus project source", "L.lpr", "program L;\nuses Interfaces, Forms, A in 'a.pas' {AForm} { x };\nbegin\nend.\n",
+        {"a Lazarus project source", "L.lpr",
+         "program L;\nuses Interfaces, Forms, A in 'a.pas' {AForm} { x };\nbegin\nend.\n",
          "program L;\nuses Interfaces, Forms, A in 'a.pas' {AForm} ;\nbegin\nend.\n"},
         {"a program that is no project source of the IDE", "Prog.pas",
-         "program Prog;\nuses A in 'A.pas' {AForm};\nbegin\nend.\n", "program Prog;\nuses A in 'A.pas' ;\nbegin\nend.\n"},
+         "program Prog;\nuses A in 'A.pas' {AForm};\nbegin\nend.\n",
+         "program Prog;\nuses A in 'A.pas' ;\nbegin\nend.\n"},
     };
     for (const auto& c : cases) {
         const std::string stripped = Strip(c.Text, true, c.Name);
@@ -258,8 +259,7 @@ TEST_F(Striper, EveryStretchIsOneUndoStepAtItsShiftedOffset) {
     }
     EXPECT_TRUE(striper_->Comments(0).KeepBlank());
     EXPECT_EQ(editor->Buffer().UndoCount(), 4);
-    while (editor->Undo()) {
-    }
+    while (editor->Undo()) {}
     EXPECT_EQ(editor->Text(), text);
 }
 

@@ -18,10 +18,10 @@ TEST(PrefixText, CarriesPrefixIgnoresCaseButNotADefaultName) {
         {"btn", "btnOK", "TButton", true},
         {"btn", "BTNOK", "TButton", true},
         {"btn", "Button1", "TButton", false},
-        {"mem", "Memo1", "TMemo", false},   // the class's default name, not a prefix
+        {"mem", "Memo1", "TMemo", false},  // the class's default name, not a prefix
         {"mem", "Memo12", "TMemo", false},
         {"mem", "memMemo1", "TMemo", true},
-        {"mem", "Memory", "TMemo", true},   // a name of its own that begins with the prefix
+        {"mem", "Memory", "TMemo", true},  // a name of its own that begins with the prefix
         {"mem", "Memo", "TMemo", true},
         {"", "Button1", "TButton", false},
     };
@@ -108,7 +108,9 @@ TEST_F(PrefixTest, ARenameTheDesignerRefusesIsShownAndTheDropStays) {
     rtl::TComponent* dropped = nullptr;
     EXPECT_NO_THROW(dropped = form_->DropComponent("TButton"));
     EXPECT_EQ(Name(dropped), "Button3");
-    EXPECT_EQ(CountRecords(TKind::ukMessageBox, "Cannot rename Button3: Main.pas declares no form class TMainForm that can be read"), 1);
+    EXPECT_EQ(CountRecords(TKind::ukMessageBox,
+                           "Cannot rename Button3: Main.pas declares no form class TMainForm that can be read"),
+              1);
 }
 
 TEST_F(PrefixTest, AutoPrefixOffOrExpertInactiveLeavesNamesAlone) {
@@ -185,7 +187,7 @@ TEST_F(PrefixTest, PrefixInputDialogDefinesThePrefixAndStoresShowAgainEvenOnCanc
         {"edt", false, true, "edtEdit1", true},
         {"edt", true, false, "Edit2", false},  // Cancel still stores the check box
         {"edt", true, true, "edtEdit1", false},
-        {"", false, true, "Edit2", true},      // OK cannot close on an empty prefix
+        {"", false, true, "Edit2", true},  // OK cannot close on an empty prefix
     };
     for (const Case& c : cases) {
         Table({});

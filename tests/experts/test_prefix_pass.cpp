@@ -20,8 +20,9 @@ protected:
     void AnswerRange(bool current, bool ok = true, bool* currentEnabled = nullptr) {
         ui_.AnswerModal([=](vcl::TCustomForm& form) {
             auto& rb = dynamic_cast<vcl::TRadioButton&>(*form.FindComponent(current ? "rbCurrent" : "rbAll"));
-            if (currentEnabled) *currentEnabled = form.FindComponent("rbCurrent") &&
-                                                  dynamic_cast<vcl::TControl&>(*form.FindComponent("rbCurrent")).Enabled();
+            if (currentEnabled)
+                *currentEnabled = form.FindComponent("rbCurrent") &&
+                                  dynamic_cast<vcl::TControl&>(*form.FindComponent("rbCurrent")).Enabled();
             rb.SetChecked(true);
             if (!ok) return vcl::mrCancel;
             dynamic_cast<vcl::TButton&>(*form.FindComponent("btnPrefix")).Click();
@@ -35,9 +36,7 @@ TEST_F(PrefixPass, AllFormsProposesPrefixPlusWholeNameAndLogsAsIni) {
     Table({"TButton=btn", "TMemo=mem"});
     expert_->SetAutoPopSuggestDlg(false);  // the pass shows the dialog anyway
     const std::string log = dir_ + "/renames.txt";
-    {
-        std::ofstream(log) << "[Old.dfm]\r\nA=B\r\n";
-    }
+    { std::ofstream(log) << "[Old.dfm]\r\nA=B\r\n"; }
     AnswerRange(false);
     std::vector<std::string> shown;
     AnswerSuggest(nullptr, true, &shown);  // Main: Button1

@@ -46,8 +46,13 @@ TEST(TextUtils, StripTrailingDigitsDropsOnlyTheLastRun) {
         const char* text;
         const char* stripped;
     } cases[] = {
-        {"btnButton1", "btnButton"}, {"Edit123", "Edit"}, {"a1b22", "a1b"}, {"Button", "Button"},
-        {"123", "123"},              {"", ""},            {"x0", "x"},
+        {"btnButton1", "btnButton"},
+        {"Edit123", "Edit"},
+        {"a1b22", "a1b"},
+        {"Button", "Button"},
+        {"123", "123"},
+        {"", ""},
+        {"x0", "x"},
     };
     for (const Case& c : cases) EXPECT_EQ(fh::StripTrailingDigits(c.text), c.stripped) << c.text;
 }
@@ -82,7 +87,7 @@ TEST(PrefixLookup, FirstLineOfTheClassLetterCaseIgnoredNoAncestors) {
         {"TMyButton", ""},                       // derived class without a line of its own
         {"TLabel", ""},                          // an empty value part is no prefix
         {"TBitBtn", ""},                         // a line without "=" names no class
-        {"TEdit", "e=1"},  {"", ""},
+        {"TEdit", "e=1"},   {"", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(fh::LookupPrefix(table, c.className), c.prefix) << c.className;
 }
@@ -157,13 +162,13 @@ TEST_F(PrefixStore, NoKeyOrAnEmptyKeyGivesAnEmptyTable) {
 
 TEST_F(PrefixStore, LoadsUsableValuesInStoreOrderAndNamesTheOthers) {
     Put("TEdit", vcl::TRegValue::String("edt"));
-    Put("TTimer", vcl::TRegValue::Integer(7));              // not a string: no line, not "Error"
+    Put("TTimer", vcl::TRegValue::Integer(7));  // not a string: no line, not "Error"
     Put("TMemo", vcl::TRegValue::Binary("mem"));
     Put("TLabel", vcl::TRegValue::ExpandString("lbl"));
-    Put("", vcl::TRegValue::String("default value"));       // the key's own value names no class
-    Put("TButton", vcl::TRegValue::String(""));             // no prefix
-    Put("TPanel", vcl::TRegValue::String("pnl-"));          // a prefix no component name can begin with
-    Put("T-Shape", vcl::TRegValue::String("shp"));          // no class name
+    Put("", vcl::TRegValue::String("default value"));  // the key's own value names no class
+    Put("TButton", vcl::TRegValue::String(""));        // no prefix
+    Put("TPanel", vcl::TRegValue::String("pnl-"));     // a prefix no component name can begin with
+    Put("T-Shape", vcl::TRegValue::String("shp"));     // no class name
     Put("TImage", vcl::TRegValue::String("img"));
     vcl::TRecordingUIDriver ui;
     vcl::SetUIDriver(&ui);
@@ -174,12 +179,12 @@ TEST_F(PrefixStore, LoadsUsableValuesInStoreOrderAndNamesTheOthers) {
     // Each value left out is named, with what is wrong with it.
     std::string shown;
     for (const auto& record : ui.Records()) shown += record.Caption + ": " + record.Text + "\n";
-    for (const char* named : {"PrefixExpert\\Prefixes\\TTimer: a number is not text",
-                              "PrefixExpert\\Prefixes\\TMemo: binary data is not text",
-                              "PrefixExpert\\Prefixes\\: '' is not a class name",
-                              "PrefixExpert\\Prefixes\\TButton: '' is not a prefix",
-                              "PrefixExpert\\Prefixes\\TPanel: 'pnl-' is not a prefix",
-                              "PrefixExpert\\Prefixes\\T-Shape: 'T-Shape' is not a class name"})
+    for (const char* named :
+         {"PrefixExpert\\Prefixes\\TTimer: a number is not text",
+          "PrefixExpert\\Prefixes\\TMemo: binary data is not text", "PrefixExpert\\Prefixes\\: '' is not a class name",
+          "PrefixExpert\\Prefixes\\TButton: '' is not a prefix",
+          "PrefixExpert\\Prefixes\\TPanel: 'pnl-' is not a prefix",
+          "PrefixExpert\\Prefixes\\T-Shape: 'T-Shape' is not a class name"})
         EXPECT_NE(shown.find(named), std::string::npos) << named << "\n" << shown;
     EXPECT_EQ(shown.find("TEdit"), std::string::npos) << shown;
     EXPECT_EQ(shown.rfind("Warning: ", 0), 0u) << shown;
@@ -241,8 +246,7 @@ TEST_F(PrefixStore, PrefixFileLoadsBackToTheSameTable) {
     Lines table({"TButton=btn", "TEdit=_e2", "tbutton=dup", "T_2=x"});
     const std::string path = File("table.pre");
     fh::SavePrefixFile(table, path);
-    EXPECT_EQ(ReadFile(path),
-              "; Fernhold prefix define file\r\nTButton=btn\r\nTEdit=_e2\r\ntbutton=dup\r\nT_2=x\r\n");
+    EXPECT_EQ(ReadFile(path), "; Fernhold prefix define file\r\nTButton=btn\r\nTEdit=_e2\r\ntbutton=dup\r\nT_2=x\r\n");
     Lines loaded({"TOld=old"});  // loading replaces what was there
     fh::LoadPrefixFile(loaded, path);
     EXPECT_EQ(loaded.Text(), table.Text());
@@ -254,8 +258,8 @@ TEST_F(PrefixStore, PrefixFileLoadsBackToTheSameTable) {
 }
 
 TEST_F(PrefixStore, PrefixFileWrittenByHandIsRead) {
-    const std::string path = WriteFile("hand.pre",
-                                       "\xEF\xBB\xBF; my prefixes\n\n   \n  TButton = btn \r\n\t; TEdit=edt\nTMemo=mem");
+    const std::string path =
+        WriteFile("hand.pre", "\xEF\xBB\xBF; my prefixes\n\n   \n  TButton = btn \r\n\t; TEdit=edt\nTMemo=mem");
     rtl::TStringList table;
     fh::LoadPrefixFile(table, path);
     EXPECT_EQ(table.Text(), "TButton=btn\r\nTMemo=mem\r\n");
@@ -301,7 +305,8 @@ TEST_F(PrefixStore, MissingPrefixFileRaisesTheStreamError) {
 
 TEST_F(PrefixStore, TableThatWouldNotLoadBackIsNotSaved) {
     const std::string path = WriteFile("keep.pre", "TButton=btn\r\n");
-    for (const char* line : {"NoEquals", "=x", "T-X=y", " TEdit=e", "TMemo=m\r\nTX=y", "TLabel=", "TLabel=l l", "TPanel=p-1"}) {
+    for (const char* line :
+         {"NoEquals", "=x", "T-X=y", " TEdit=e", "TMemo=m\r\nTX=y", "TLabel=", "TLabel=l l", "TPanel=p-1"}) {
         Lines table({"TEdit=edt", line});
         EXPECT_THROW(fh::SavePrefixFile(table, path), fh::EPrefixFileError) << line;
         EXPECT_EQ(ReadFile(path), "TButton=btn\r\n") << line;

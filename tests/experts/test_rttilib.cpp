@@ -38,9 +38,9 @@ TEST(RTTILib, PropertyExistsForAnyKindAndNeverRaises) {
         const char* Name;
         bool Exists;
     } cases[] = {
-        {&button, "Caption", true},  {&button, "caption", true}, {&button, "Font", true},
-        {&button, "OnClick", true},  {&button, "Anchors", true}, {&button, "Checked", false},
-        {&button, "Font.Name", false}, {&button, "", false},     {nullptr, "Caption", false},
+        {&button, "Caption", true},    {&button, "caption", true}, {&button, "Font", true},
+        {&button, "OnClick", true},    {&button, "Anchors", true}, {&button, "Checked", false},
+        {&button, "Font.Name", false}, {&button, "", false},       {nullptr, "Caption", false},
     };
     for (const auto& c : cases) EXPECT_EQ(fh::PropertyExists(c.Object, c.Name), c.Exists) << c.Name;
 }
@@ -55,8 +55,11 @@ TEST(RTTILib, GetBooleanPropertyReadsTheValueName) {
         const char* Name;
         bool Value;
     } values[] = {
-        {&box, "Checked", true}, {&box, "Enabled", true}, {flags.Object.get(), "lower", true},
-        {flags.Object.get(), "Upper", true}, {flags.Object.get(), "Mixed", false},
+        {&box, "Checked", true},
+        {&box, "Enabled", true},
+        {flags.Object.get(), "lower", true},
+        {flags.Object.get(), "Upper", true},
+        {flags.Object.get(), "Mixed", false},
     };
     for (const auto& c : values) EXPECT_EQ(fh::GetBooleanProperty(c.Object, c.Name), c.Value) << c.Name;
     box.SetChecked(false);
@@ -68,9 +71,9 @@ TEST(RTTILib, GetBooleanPropertyReadsTheValueName) {
     } notBoolean[] = {
         {flags.Object.get(), "Other"},  // an enumeration of other names
         {&form, "BorderStyle"},
-        {&box, "Left"},      // a number
-        {&box, "Caption"},   // a text
-        {&form, "Font"},     // an object
+        {&box, "Left"},     // a number
+        {&box, "Caption"},  // a text
+        {&form, "Font"},    // an object
     };
     for (const auto& c : notBoolean) {
         try {
@@ -93,8 +96,8 @@ TEST(RTTILib, InheritsFromClassNameFollowsTheAncestors) {
         const char* Name;
         bool Result;
     } cases[] = {
-        {&button, "TButton", true}, {&button, "tcontrol", true}, {&button, "TOBJECT", true},
-        {&button, "TCheckBox", false}, {&button, "TButto", false}, {nullptr, "TObject", false},
+        {&button, "TButton", true},    {&button, "tcontrol", true}, {&button, "TOBJECT", true},
+        {&button, "TCheckBox", false}, {&button, "TButto", false},  {nullptr, "TObject", false},
     };
     for (const auto& c : cases) EXPECT_EQ(fh::InheritsFromClassName(c.Object, c.Name), c.Result) << c.Name;
 }
@@ -152,8 +155,10 @@ TEST(RTTILib, ValuesAsTextReadBackAsWritten) {
         const char* Name;
         const char* Text;
     } cases[] = {
-        {&form, "BorderStyle", "bsDialog"}, {&form, "BorderIcons", "[biSystemMenu,biHelp]"},
-        {&form, "Caption", "Comment Striper"}, {&form, "Left", "-12"},
+        {&form, "BorderStyle", "bsDialog"},
+        {&form, "BorderIcons", "[biSystemMenu,biHelp]"},
+        {&form, "Caption", "Comment Striper"},
+        {&form, "Left", "-12"},
         {edit, "Enabled", "False"},
     };
     for (const auto& c : cases) {

@@ -253,9 +253,11 @@ protected:
 TEST_F(RunNoDebugInIde, TheGroupsActiveProjectRunsNotTheModuleInFront) {
     for (const char* name : {"A", "B"}) {
         std::string n = name;
-        folder_.Write(n + "/" + n + ".dpr", "program " + n + ";\r\nuses\r\n  " + n + "U in '" + n + "U.pas';\r\nbegin\r\nend.\r\n");
+        folder_.Write(n + "/" + n + ".dpr",
+                      "program " + n + ";\r\nuses\r\n  " + n + "U in '" + n + "U.pas';\r\nbegin\r\nend.\r\n");
         folder_.Write(n + "/" + n + "U.pas", "unit " + n + "U;\r\ninterface\r\nimplementation\r\nend.\r\n");
-        folder_.Write(n + "/" + n + ".dof", "[Directories]\r\nOutputDir=bin\r\n[Parameters]\r\nRunParams=from " + n + "\r\n");
+        folder_.Write(n + "/" + n + ".dof",
+                      "[Directories]\r\nOutputDir=bin\r\n[Parameters]\r\nRunParams=from " + n + "\r\n");
         folder_.Write(n + "/bin/" + n + ".exe", "built after its sources");
     }
     folder_.Write("G.bpg",

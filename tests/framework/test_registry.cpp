@@ -21,8 +21,8 @@ class Registry : public ::testing::Test {
 protected:
     void SetUp() override {
         ide_ = std::make_unique<headless::THeadlessIDE>(store_);
-        fh::BorlandIDEServices = rtl::IPtr<ota::IBorlandIDEServices>(
-            static_cast<ota::IBorlandIDEServices*>(&ide_->Services()));
+        fh::BorlandIDEServices =
+            rtl::IPtr<ota::IBorlandIDEServices>(static_cast<ota::IBorlandIDEServices*>(&ide_->Services()));
         fh::FHExpertInitialization();
     }
     void TearDown() override {
@@ -85,8 +85,9 @@ TEST_F(Registry, RegistrationRequiresTheExpertInterfaces) {
         fh::RegisterEnhExpert(Probe("Probe One", "ProbeOne"));
         FAIL();
     } catch (const rtl::Exception& e) {
-        EXPECT_EQ(e.Message(),
-                  "IDE\xd4\xf6\xc7\xbf\xcc\xd8\xd0\xd4\xb1\xd8\xd0\xeb\xca\xb5\xcf\xd6IFHEIDEEnhConfigIntf\xbd\xd3\xbf\xda");
+        EXPECT_EQ(
+            e.Message(),
+            "IDE\xd4\xf6\xc7\xbf\xcc\xd8\xd0\xd4\xb1\xd8\xd0\xeb\xca\xb5\xcf\xd6IFHEIDEEnhConfigIntf\xbd\xd3\xbf\xda");
     }
     fh::FHExpertFinalization();
     rtl::IPtr<fh::IFHEWizard> found;
@@ -94,7 +95,9 @@ TEST_F(Registry, RegistrationRequiresTheExpertInterfaces) {
         fh::FindExpert("x", found);
         FAIL();
     } catch (const rtl::EAssertionFailed& e) {
-        EXPECT_EQ(e.AssertMessage(), "\xb4\xed\xce\xf3\xa3\xba" "FHExpertList \xce\xaa\xbf\xd5\xd6\xb8\xd5\xeb!");
+        EXPECT_EQ(e.AssertMessage(),
+                  "\xb4\xed\xce\xf3\xa3\xba"
+                  "FHExpertList \xce\xaa\xbf\xd5\xd6\xb8\xd5\xeb!");
     }
     fh::FHExpertInitialization();
 }
@@ -151,7 +154,9 @@ TEST_F(Registry, ShortcutLinesAreRecordedUpdatedAndRemovedByName) {
         FAIL();
     } catch (const rtl::Exception& e) {
         // "无效的Action Name，无法找到对应的ShortCut"
-        EXPECT_EQ(e.Message(), "\xce\xde\xd0\xa7\xb5\xc4" "Action Name\xa3\xac\xce\xde\xb7\xa8\xd5\xd2\xb5\xbd\xb6\xd4\xd3\xa6\xb5\xc4ShortCut");
+        EXPECT_EQ(e.Message(),
+                  "\xce\xde\xd0\xa7\xb5\xc4"
+                  "Action Name\xa3\xac\xce\xde\xb7\xa8\xd5\xd2\xb5\xbd\xb6\xd4\xd3\xa6\xb5\xc4ShortCut");
     }
 
     // Removing finds the line by name even though the action's shortcut changed meanwhile.

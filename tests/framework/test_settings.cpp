@@ -62,7 +62,7 @@ TEST(Settings, ATableEntryNeedsAClassNameAndAPrefix) {
         TRegValue stored;
         bool usable;
     } cases[] = {
-        {"TButton", TRegValue::String("btn"), true},  {"TButton", TRegValue::String("_b2"), true},
+        {"TButton", TRegValue::String("btn"), true},   {"TButton", TRegValue::String("_b2"), true},
         {"TButton", TRegValue::String("btn "), false}, {"TButton", TRegValue::String("b-n"), false},
         {"TButton", TRegValue::String(""), false},     {"TButton", TRegValue::String("2b"), false},
         {"TButton", TRegValue::Integer(1), false},     {"", TRegValue::String("btn"), false},
@@ -80,17 +80,26 @@ TEST(Settings, UserTextIsStoredInTheFormTheAddInWrites) {
         const char* text;
         std::optional<std::string> stored;
     } cases[] = {
-        {fh::ActiveSetting, "1", "1"},           {fh::ActiveSetting, "false", "0"},
-        {fh::ActiveSetting, "TRUE", "1"},        {fh::ActiveSetting, "maybe", std::nullopt},
-        {fh::ActiveSetting, "2", std::nullopt},  {fh::ActiveSetting, "", std::nullopt},
-        {fh::ShortCutSetting, "Alt+A", "32833"}, {fh::ShortCutSetting, "Ctrl+Alt+Q", "49233"},
-        {fh::ShortCutSetting, "None", "0"},      {fh::ShortCutSetting, "0", "0"},  // a code, not the key 0
-        {fh::ShortCutSetting, "-32703", "32833"}, {fh::ShortCutSetting, "70000", std::nullopt},
+        {fh::ActiveSetting, "1", "1"},
+        {fh::ActiveSetting, "false", "0"},
+        {fh::ActiveSetting, "TRUE", "1"},
+        {fh::ActiveSetting, "maybe", std::nullopt},
+        {fh::ActiveSetting, "2", std::nullopt},
+        {fh::ActiveSetting, "", std::nullopt},
+        {fh::ShortCutSetting, "Alt+A", "32833"},
+        {fh::ShortCutSetting, "Ctrl+Alt+Q", "49233"},
+        {fh::ShortCutSetting, "None", "0"},
+        {fh::ShortCutSetting, "0", "0"},  // a code, not the key 0
+        {fh::ShortCutSetting, "-32703", "32833"},
+        {fh::ShortCutSetting, "70000", std::nullopt},
         {fh::ShortCutSetting, "Ctrl+Nothing", std::nullopt},
-        {Rank, "3", "3"},                        {Rank, "$4", "4"},
-        {Rank, "9", std::nullopt},               {Rank, "three", std::nullopt},
+        {Rank, "3", "3"},
+        {Rank, "$4", "4"},
+        {Rank, "9", std::nullopt},
+        {Rank, "three", std::nullopt},
         {Label, "any text at all", "any text at all"},
-        {fh::PrefixEntrySetting, "btn", "btn"},  {fh::PrefixEntrySetting, "btn-", std::nullopt},
+        {fh::PrefixEntrySetting, "btn", "btn"},
+        {fh::PrefixEntrySetting, "btn-", std::nullopt},
     };
     for (const Case& c : cases) {
         std::string problem;
@@ -98,7 +107,8 @@ TEST(Settings, UserTextIsStoredInTheFormTheAddInWrites) {
         if (!c.stored) {
             EXPECT_NE(problem.find(c.text), std::string::npos) << problem;
         } else {  // what is stored reads back as a value of the setting
-            EXPECT_EQ(fh::ReadSettingValue(c.def, TRegValue::String(*c.stored), "TButton").State, TSettingValue::svStored);
+            EXPECT_EQ(fh::ReadSettingValue(c.def, TRegValue::String(*c.stored), "TButton").State,
+                      TSettingValue::svStored);
         }
     }
 }
@@ -141,7 +151,9 @@ TEST(Settings, TheTableIsWhatTheAddInReads) {
     // and the sections they looked for: those of the registered experts, with "ShortCut"
     // for the action experts.
     const std::string upperRoot = rtl::UpperCase(root);
-    auto below = [&](const std::string& key) { return key.rfind(upperRoot, 0) == 0 ? key.substr(upperRoot.size()) : ""; };
+    auto below = [&](const std::string& key) {
+        return key.rfind(upperRoot, 0) == 0 ? key.substr(upperRoot.size()) : "";
+    };
     std::set<std::string> read, sectionsRead, expected, expectedSections;
     for (const std::string& v : store.values)
         if (std::string rest = below(v); !rest.empty()) read.insert(rest);
@@ -153,7 +165,8 @@ TEST(Settings, TheTableIsWhatTheAddInReads) {
         const std::string name = rtl::UpperCase(std::string(s.Name));
         expectedSections.insert(name);
         if (s.Kind == fh::TSectionKind::seTable) expected.insert(name + "|*");
-        for (const TSettingDef* def : fh::SectionSettings(s)) expected.insert(name + "|" + rtl::UpperCase(std::string(def->Name)));
+        for (const TSettingDef* def : fh::SectionSettings(s))
+            expected.insert(name + "|" + rtl::UpperCase(std::string(def->Name)));
     }
     EXPECT_EQ(read, expected);
     EXPECT_EQ(sectionsRead, expectedSections);

@@ -149,7 +149,7 @@ TEST_F(Spine, WithNoSettingsEveryExpertIsActiveWithoutShortcut) {
 
 TEST_F(Spine, StoredSettingsApplyAtStartUp) {
     Store("ProbeTwo", "Active", "0");
-    Store("ProbeOne", "ShortCut", "32833");  // Alt+A, stored as the unsigned code it is
+    Store("ProbeOne", "ShortCut", "32833");     // Alt+A, stored as the unsigned code it is
     Store("ProbeLower", "ShortCut", "-32703");  // the same code written as a signed number
     Start();
     EXPECT_FALSE(Action("ProbeTwoAction")->Visible());
@@ -163,7 +163,7 @@ TEST_F(Spine, AStoredValueTheAddInCannotUseIsNamedAndEveryOtherSettingLoads) {
     vcl::SetRegistryStore(&store_);
     vcl::TRegIniFile(Root + "ProbeOne").WriteBinaryData("ShortCut", "\x41\x80", 2);
     vcl::SetRegistryStore(nullptr);
-    Store("ProbeOne", "Active", "0");       // read although the shortcut beside it is not
+    Store("ProbeOne", "Active", "0");        // read although the shortcut beside it is not
     Store("ProbeTwo", "ShortCut", "70000");  // beyond 16 bits: no code
     Store("ProbeLower", "ShortCut", "32833");
     Start();
@@ -176,14 +176,16 @@ TEST_F(Spine, AStoredValueTheAddInCannotUseIsNamedAndEveryOtherSettingLoads) {
     ASSERT_EQ(ui_.Records().size(), 1u);
     EXPECT_EQ(ui_.Records()[0].Kind, vcl::TRecordingUIDriver::TKind::ukMessageDlg);
     EXPECT_EQ(ui_.Records()[0].Caption, "Warning");
-    EXPECT_EQ(ui_.Records()[0].Text,
-              "Fernhold cannot use these settings (below HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\5.0\\Fernhold):\n"
-              "  ProbeOne\\ShortCut: binary data is not a number; the default 0 is used\n"
-              "  ProbeTwo\\ShortCut: 70000 is not a shortcut code; the default 0 is used");
+    EXPECT_EQ(
+        ui_.Records()[0].Text,
+        "Fernhold cannot use these settings (below HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\5.0\\Fernhold):\n"
+        "  ProbeOne\\ShortCut: binary data is not a number; the default 0 is used\n"
+        "  ProbeTwo\\ShortCut: 70000 is not a shortcut code; the default 0 is used");
 }
 
 TEST_F(Spine, TheAddInStartsOverAStoreThatCannotBeWritten) {
-    const std::string path = (std::filesystem::temp_directory_path() / ("fh_spine_ro_" + std::to_string(::getpid()) + ".db")).string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("fh_spine_ro_" + std::to_string(::getpid()) + ".db")).string();
     {
         headless::TSqliteRegistryStore writable(path);
         vcl::SetRegistryStore(&writable);

@@ -106,7 +106,7 @@ struct TConversionCase {
     const char* Name;
     std::string Text;
     TOTACharPos Pos;
-    int32_t Offset;  // CharPosToPos(Pos)
+    int32_t Offset;    // CharPosToPos(Pos)
     TOTACharPos Back;  // PosToCharPos(Offset)
 };
 
@@ -121,21 +121,19 @@ TEST_P(ConversionTest, CharPositionAndOffsetAgree) {
     EXPECT_EQ(v->PosToCharPos(c.Offset), c.Back);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LineEnds, ConversionTest,
-    ::testing::Values(
-        TConversionCase{"CrLfStart", "ab\r\ncd\r\n", {0, 2}, 4, {0, 2}},
-        TConversionCase{"CrLfLastChar", "ab\r\ncd\r\n", {1, 1}, 1, {1, 1}},
-        TConversionCase{"CrLfAtLineEnd", "ab\r\ncd\r\n", {2, 1}, 2, {2, 1}},
-        TConversionCase{"CrLfPastLineEnd", "ab\r\ncd\r\n", {9, 1}, 2, {2, 1}},
-        TConversionCase{"CrLfEmptyLastLine", "ab\r\ncd\r\n", {0, 3}, 8, {0, 3}},
-        TConversionCase{"CrLfPastLastLine", "ab\r\ncd\r\n", {0, 7}, 8, {0, 3}},
-        TConversionCase{"LfStart", "ab\ncd\n", {0, 2}, 3, {0, 2}},
-        TConversionCase{"LfAtLineEnd", "ab\ncd\n", {2, 2}, 5, {2, 2}},
-        TConversionCase{"LfPastLineEnd", "ab\ncd\n", {5, 1}, 2, {2, 1}},
-        TConversionCase{"LfNoFinalBreak", "ab\ncd", {7, 2}, 5, {2, 2}},
-        TConversionCase{"EmptyText", "", {3, 1}, 0, {0, 1}}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(LineEnds, ConversionTest,
+                         ::testing::Values(TConversionCase{"CrLfStart", "ab\r\ncd\r\n", {0, 2}, 4, {0, 2}},
+                                           TConversionCase{"CrLfLastChar", "ab\r\ncd\r\n", {1, 1}, 1, {1, 1}},
+                                           TConversionCase{"CrLfAtLineEnd", "ab\r\ncd\r\n", {2, 1}, 2, {2, 1}},
+                                           TConversionCase{"CrLfPastLineEnd", "ab\r\ncd\r\n", {9, 1}, 2, {2, 1}},
+                                           TConversionCase{"CrLfEmptyLastLine", "ab\r\ncd\r\n", {0, 3}, 8, {0, 3}},
+                                           TConversionCase{"CrLfPastLastLine", "ab\r\ncd\r\n", {0, 7}, 8, {0, 3}},
+                                           TConversionCase{"LfStart", "ab\ncd\n", {0, 2}, 3, {0, 2}},
+                                           TConversionCase{"LfAtLineEnd", "ab\ncd\n", {2, 2}, 5, {2, 2}},
+                                           TConversionCase{"LfPastLineEnd", "ab\ncd\n", {5, 1}, 2, {2, 1}},
+                                           TConversionCase{"LfNoFinalBreak", "ab\ncd", {7, 2}, 5, {2, 2}},
+                                           TConversionCase{"EmptyText", "", {3, 1}, 0, {0, 1}}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(EditorsTest, TheBufferKeepsTheFilesLineEndsAndSavesThemBack) {
     std::string mixed = "a\r\nb\nc";

@@ -217,7 +217,10 @@ TEST_F(EditorsTest, ANewEditWindowAddsAViewWithTheIdesControlsAndClosingThePageE
 
     // Closing the page of a changed file asks first; the default answer of the message
     // box is Yes, so the file is saved and the module closes.
-    { rtl::IPtr<ota::IOTAEditWriter> w = e.CreateUndoableWriter(); w->Insert("//\r\n"); }
+    {
+        rtl::IPtr<ota::IOTAEditWriter> w = e.CreateUndoableWriter();
+        w->Insert("//\r\n");
+    }
     rtl::IPtr<ota::IOTAEditActions> actions;
     ASSERT_TRUE(rtl::Supports(v1, actions));
     rtl::IPtr<ota::IOTASourceEditor> keep(&e);

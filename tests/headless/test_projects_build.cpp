@@ -75,7 +75,8 @@ TEST_F(ProjectBuildTest, BuildsEchoWithFreePascalIntoTheOutputFolder) {
 TEST_F(ProjectBuildTest, AFailedBuildAnswersFalseAndKeepsTheCompilersMessages) {
     if (!HaveFpc()) GTEST_SKIP() << "fpc is not installed";
     headless::TProject& p = OpenEchoCopy(folder_.Path() + "/out");
-    folder_.Write("Echo/EchoUtils.pas", "unit EchoUtils;\r\ninterface\r\nimplementation\r\nthis is not pascal\r\nend.\r\n");
+    folder_.Write("Echo/EchoUtils.pas",
+                  "unit EchoUtils;\r\ninterface\r\nimplementation\r\nthis is not pascal\r\nend.\r\n");
     EXPECT_FALSE(p.GetProjectBuilder()->BuildProject(ota::cmOTAMake, false));
     EXPECT_NE(p.BuildMessages().find("EchoUtils.pas"), std::string::npos) << p.BuildMessages();
     EXPECT_NE(p.BuildMessages().find("Error"), std::string::npos) << p.BuildMessages();

@@ -49,9 +49,10 @@ TEST_F(EditorsTest, TheExampleGroupOpensItsProjectsAndTheirUnitsWithForms) {
         const char* File;
         bool Form;
     };
-    const TExpected expected[] = {{"Fernhold.bpg", false}, {"Notepad/Notepad.dpr", false}, {"Notepad/Main.pas", true},
-                                  {"Notepad/About.pas", true}, {"Notepad/TextUtils.pas", false},
-                                  {"Echo/Echo.dpr", false}, {"Echo/EchoUtils.pas", false}};
+    const TExpected expected[] = {{"Fernhold.bpg", false},          {"Notepad/Notepad.dpr", false},
+                                  {"Notepad/Main.pas", true},       {"Notepad/About.pas", true},
+                                  {"Notepad/TextUtils.pas", false}, {"Echo/Echo.dpr", false},
+                                  {"Echo/EchoUtils.pas", false}};
     ASSERT_EQ(Modules().GetModuleCount(), 7);
     for (int i = 0; i < 7; ++i) {
         rtl::IPtr<ota::IOTAModule> mod = Modules().GetModule(i);
@@ -166,7 +167,8 @@ TEST_P(MalformedTest, RaisesWithFileAndLine) {
     std::string path = folder_.Write(std::string("M/") + c.File, c.Text);
     std::string openPath = path;
     if (rtl::SameText(rtl::ExtractFileExt(path), ".dof"))  // options are read with their project
-        openPath = folder_.Write(std::string("M/") + rtl::ChangeFileExt(c.File, ".dpr"), "program O;\r\nbegin\r\nend.\r\n");
+        openPath =
+            folder_.Write(std::string("M/") + rtl::ChangeFileExt(c.File, ".dpr"), "program O;\r\nbegin\r\nend.\r\n");
     try {
         Modules().Open(openPath);
         FAIL() << "no error";
@@ -232,7 +234,8 @@ TEST(ProjectSourceFile, FormMarkersAsTheIDEReadsThem) {
         {"a paren-star comment is no marker", "A in 'A.pas' (*AForm*)", {"A:"}},
         {"a comment before 'in' is no marker", "A {AForm} in 'A.pas'", {"A:"}},
         {"a comment after a unit without 'in' names no form",
-         "Forms { you can add units after this }, A in 'A.pas', Classes { x }", {"A:"}},
+         "Forms { you can add units after this }, A in 'A.pas', Classes { x }",
+         {"A:"}},
     };
     for (const auto& c : cases) {
         const std::string text = "program P;\r\nuses\r\n  " + c.Uses + ";\r\nbegin\r\nend.\r\n";
@@ -242,8 +245,8 @@ TEST(ProjectSourceFile, FormMarkersAsTheIDEReadsThem) {
         EXPECT_EQ(seen, c.Expected) << c.What;
     }
     // A package's unit without "in" is found beside it, and the comment after it is no form.
-    const auto package = headless::ParseProjectSource("package K;\r\ncontains\r\n  Main { you can add units after this };\r\nend.\r\n",
-                                                      kExamples + "/Notepad/K.dpk");
+    const auto package = headless::ParseProjectSource(
+        "package K;\r\ncontains\r\n  Main { you can add units after this };\r\nend.\r\n", kExamples + "/Notepad/K.dpk");
     ASSERT_EQ(package.Units.size(), 1u);
     EXPECT_EQ(package.Units[0].FileName, kExamples + "/Notepad/Main.pas");
     EXPECT_EQ(package.Units[0].FormName, "");

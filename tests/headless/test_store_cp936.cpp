@@ -20,12 +20,12 @@ TEST(Cp936, ConvertsTheFrameworksMessages) {
     } cases[] = {
         {kGbkMessage, "UTF-8", kUtf8Message},
         {"Sorry, no SourceEditor available", "UTF-8", "Sorry, no SourceEditor available"},
-        {"caf\xa8\xa6", "ISO-8859-1", "caf\xe9"},                      // a GBK letter Latin-1 has
-        {std::string("a\xd7\xa8z"), "ISO-8859-1", "a?z"},              // a character it lacks
+        {"caf\xa8\xa6", "ISO-8859-1", "caf\xe9"},                     // a GBK letter Latin-1 has
+        {std::string("a\xd7\xa8z"), "ISO-8859-1", "a?z"},             // a character it lacks
         {std::string("\x81 ab"), "UTF-8", "\\x81 ab"},                // a lead byte before a blank
         {std::string("\xff\xd7\xa8"), "UTF-8", "\\xff\xe4\xb8\x93"},  // bad byte, then a good character
-        {std::string("ok\xd7"), "UTF-8", "ok\\xd7"},                   // cut off after the lead byte
-        {std::string("\xd7\x7f!"), "UTF-8", "\\xd7\x7f!"},             // lead byte with an impossible trail
+        {std::string("ok\xd7"), "UTF-8", "ok\\xd7"},                  // cut off after the lead byte
+        {std::string("\xd7\x7f!"), "UTF-8", "\\xd7\x7f!"},            // lead byte with an impossible trail
         {std::string("\xd7\xa8", 2) + std::string(1, '\0') + "x", "UTF-8", std::string("\xe4\xb8\x93\0x", 5)},
     };
     for (const auto& c : cases) EXPECT_EQ(headless::GbkTo(c.Gbk, c.Charset), c.Expected) << c.Gbk;

@@ -78,11 +78,13 @@ TEST_P(StoreContract, KeysAreCreatedWithParentsAndFoundIgnoringCase) {
 }
 
 TEST_P(StoreContract, SubkeysComeInNameOrderValuesInOrderOfFirstWriting) {
-    for (const char* k : {"prefix", "Zeta", "alpha", "Beta", "_under"}) store->CreateKey(HKEY_CURRENT_USER, std::string("K\\") + k);
+    for (const char* k : {"prefix", "Zeta", "alpha", "Beta", "_under"})
+        store->CreateKey(HKEY_CURRENT_USER, std::string("K\\") + k);
     EXPECT_EQ(store->GetKeyNames(HKEY_CURRENT_USER, "K"),
               (std::vector<std::string>{"_under", "alpha", "Beta", "prefix", "Zeta"}));
 
-    for (const char* v : {"TEdit", "TButton", "TLabel"}) store->WriteValue(HKEY_CURRENT_USER, "K", v, TRegValue::String("x"));
+    for (const char* v : {"TEdit", "TButton", "TLabel"})
+        store->WriteValue(HKEY_CURRENT_USER, "K", v, TRegValue::String("x"));
     store->WriteValue(HKEY_CURRENT_USER, "K", "TBUTTON", TRegValue::Integer(7));  // replaces, keeps place and name
     EXPECT_EQ(store->GetValueNames(HKEY_CURRENT_USER, "K"), (std::vector<std::string>{"TEdit", "TButton", "TLabel"}));
     EXPECT_EQ(store->ReadValue(HKEY_CURRENT_USER, "k", "tbutton"), TRegValue::Integer(7));
@@ -143,9 +145,9 @@ TEST_P(StoreContract, ValuesNeedTheirKey) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, StoreContract,
-    ::testing::Values(StoreKind{"Memory", [](const TempDir&) { return std::make_unique<vcl::TMemoryRegistryStore>(); }},
-                      StoreKind{"Sqlite",
-                                [](const TempDir& d) { return std::make_unique<TSqliteRegistryStore>(d.File("r.db")); }}),
+    ::testing::Values(
+        StoreKind{"Memory", [](const TempDir&) { return std::make_unique<vcl::TMemoryRegistryStore>(); }},
+        StoreKind{"Sqlite", [](const TempDir& d) { return std::make_unique<TSqliteRegistryStore>(d.File("r.db")); }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- the SQLite file ---------------------------------------------------------------
@@ -164,7 +166,8 @@ TEST_F(SqliteStore, WhatIsWrittenIsThereAfterReopening) {
         s.WriteValue(HKEY_CURRENT_USER, "Software\\Fernhold\\QuotedStrExpert", "Active", TRegValue::String("0"));
     }
     TSqliteRegistryStore s(path);
-    EXPECT_EQ(s.ReadValue(HKEY_CURRENT_USER, "software\\fernhold\\quotedstrexpert", "shortcut"), TRegValue::String("32833"));
+    EXPECT_EQ(s.ReadValue(HKEY_CURRENT_USER, "software\\fernhold\\quotedstrexpert", "shortcut"),
+              TRegValue::String("32833"));
     EXPECT_EQ(s.GetValueNames(HKEY_CURRENT_USER, "Software\\Fernhold\\QuotedStrExpert"),
               (std::vector<std::string>{"ShortCut", "Active"}));
 }
@@ -195,7 +198,8 @@ TEST_F(SqliteStore, TheFileIsInWalModeWithItsLayoutVersion) {
     auto scalar = [&](const char* sql) {
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
-        std::string out = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        std::string out =
+            sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
         sqlite3_finalize(st);
         return out;
     };

@@ -95,8 +95,8 @@ TEST_F(TerminalUI, ButtonsAnswerToTheirCaptionsInAnyCaseAndToYAndN) {
     const struct {
         const char* Typed;
         TModalResult Result;
-    } cases[] = {{"ok\n", mrOk}, {"CANCEL\n", mrCancel}, {"  Ok \n", mrOk}, {"y\n", mrOk}, {"N\n", mrCancel},
-                 {"yes\nbtnOK\n", mrOk}};  // "yes" is no caption here: asked again
+    } cases[] = {{"ok\n", mrOk},    {"CANCEL\n", mrCancel}, {"  Ok \n", mrOk}, {"y\n", mrOk},
+                 {"N\n", mrCancel}, {"yes\nbtnOK\n", mrOk}};  // "yes" is no caption here: asked again
     for (const auto& c : cases) EXPECT_EQ(Run(c.Typed), c.Result) << c.Typed;
     // A disabled button is not pressed by its caption either.
     ok_->SetEnabled(false);
@@ -141,8 +141,8 @@ TEST_F(TerminalUI, MessageBoxesTakeAWordOrItsBeginning) {
     };
     for (Case c : {Case{win::MB_YESNO, "n\n", win::IDNO}, Case{win::MB_YESNO, "\n", win::IDYES},
                    Case{win::MB_YESNOCANCEL | win::MB_DEFBUTTON3, "\n", win::IDCANCEL},
-                   Case{win::MB_YESNOCANCEL, "maybe\ncancel\n", win::IDCANCEL}, Case{win::MB_YESNO, "YES\n", win::IDYES},
-                   Case{win::MB_OK, "", win::IDOK},
+                   Case{win::MB_YESNOCANCEL, "maybe\ncancel\n", win::IDCANCEL},
+                   Case{win::MB_YESNO, "YES\n", win::IDYES}, Case{win::MB_OK, "", win::IDOK},
                    // The end of input cancels: Cancel, else No.
                    Case{win::MB_OKCANCEL, "", win::IDCANCEL}, Case{win::MB_YESNO, "", win::IDNO},
                    Case{win::MB_YESNOCANCEL, "maybe\n", win::IDCANCEL}}) {

@@ -39,9 +39,9 @@ TEST(ChmReader, TheBuiltHelpFileHoldsEveryTopicAsWritten) {
 
 TEST(ChmReader, ContextNumbersMapToTheirTopics) {
     TChmFile chm = TChmFile::Open(HelpFile);
-    const std::pair<uint32_t, const char*> map[] = {{1, "/contents.htm"},           {5, "/config_experts.htm"},
-                                                    {6, "/config_enhancements.htm"}, {8, "/prefix.htm"},
-                                                    {10, "/corprop.htm"},            {13, "/commentstriper.htm"}};
+    const std::pair<uint32_t, const char*> map[] = {
+        {1, "/contents.htm"}, {5, "/config_experts.htm"}, {6, "/config_enhancements.htm"},
+        {8, "/prefix.htm"},   {10, "/corprop.htm"},       {13, "/commentstriper.htm"}};
     for (auto [context, topic] : map) EXPECT_EQ(chm.ContextTopic(context), topic) << context;
     EXPECT_EQ(chm.ContextTopic(2), std::nullopt);
 }
@@ -104,8 +104,7 @@ TEST(ChmReader, DamagedFilesRaiseTheReadersError) {
             TChmFile chm(damaged, "damaged");
             chm.Read("/words.htm");
             chm.Read("/noise.htm");
-        } catch (const EChmError&) {
-        }
+        } catch (const EChmError&) {}
     }
 }
 

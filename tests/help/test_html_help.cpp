@@ -82,8 +82,8 @@ TEST_F(HtmlHelp, TheIDEsControlShowsTheTopicOfEachContextNumber) {
 
     ui_.Clear();
     fh::ShowHelp(2);
-    EXPECT_EQ(Messages(), std::vector<std::string>{"The help file " + fh::HelpFileName() +
-                                                   " has no topic for context 2."});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"The help file " + fh::HelpFileName() + " has no topic for context 2."});
 }
 
 TEST_F(HtmlHelp, UnloadingClosesTheControlAndTheNextRequestBindsItAgain) {

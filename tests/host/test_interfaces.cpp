@@ -29,28 +29,24 @@ struct Entry {
 };
 
 using AllInterfaces = std::tuple<
-    Entry<IOTANotifier, IInterface>, Entry<IOTAIDENotifier, IOTANotifier>,
-    Entry<IOTAModuleNotifier, IOTANotifier>, Entry<IOTAFormNotifier, IOTANotifier>,
-    Entry<IOTAEditorNotifier, IOTANotifier>, Entry<IOTAEditReader, IInterface>,
-    Entry<IOTAEditWriter, IInterface>, Entry<IOTAEditPosition, IInterface>,
-    Entry<IOTAEditBlock, IInterface>, Entry<IOTAEditActions, IInterface>,
-    Entry<IOTAEditView, IInterface>, Entry<IOTAEditor, IInterface>,
-    Entry<IOTASourceEditor, IOTAEditor>, Entry<IOTAComponent, IInterface>,
-    Entry<IFormDesigner, IInterface>, Entry<IOTAFormEditor, IOTAEditor>,
-    Entry<INTAFormEditor, IInterface>, Entry<IOTAModule, IInterface>,
-    Entry<IOTAModuleInfo, IInterface>, Entry<IOTAProjectOptions, IInterface>,
-    Entry<IOTAProjectBuilder, IInterface>,
-    Entry<IOTAProject, IOTAModule>, Entry<IOTAProjectGroup, IOTAModule>,
-    Entry<IOTAModuleServices, IInterface>, Entry<IOTAWizard, IOTANotifier>,
-    Entry<IOTAWizardServices, IInterface>, Entry<IBorlandIDEServices, IInterface>,
-    Entry<IOTAServices, IInterface>,
-    Entry<INTAServices, IInterface>, Entry<IOTAEditorServices, IInterface>,
+    Entry<IOTANotifier, IInterface>, Entry<IOTAIDENotifier, IOTANotifier>, Entry<IOTAModuleNotifier, IOTANotifier>,
+    Entry<IOTAFormNotifier, IOTANotifier>, Entry<IOTAEditorNotifier, IOTANotifier>, Entry<IOTAEditReader, IInterface>,
+    Entry<IOTAEditWriter, IInterface>, Entry<IOTAEditPosition, IInterface>, Entry<IOTAEditBlock, IInterface>,
+    Entry<IOTAEditActions, IInterface>, Entry<IOTAEditView, IInterface>, Entry<IOTAEditor, IInterface>,
+    Entry<IOTASourceEditor, IOTAEditor>, Entry<IOTAComponent, IInterface>, Entry<IFormDesigner, IInterface>,
+    Entry<IOTAFormEditor, IOTAEditor>, Entry<INTAFormEditor, IInterface>, Entry<IOTAModule, IInterface>,
+    Entry<IOTAModuleInfo, IInterface>, Entry<IOTAProjectOptions, IInterface>, Entry<IOTAProjectBuilder, IInterface>,
+    Entry<IOTAProject, IOTAModule>, Entry<IOTAProjectGroup, IOTAModule>, Entry<IOTAModuleServices, IInterface>,
+    Entry<IOTAWizard, IOTANotifier>, Entry<IOTAWizardServices, IInterface>, Entry<IBorlandIDEServices, IInterface>,
+    Entry<IOTAServices, IInterface>, Entry<INTAServices, IInterface>, Entry<IOTAEditorServices, IInterface>,
     Entry<IOTAPackageServices, IInterface>, Entry<IOTASourceBreakpoint, IInterface>,
     Entry<IOTADebuggerServices, IInterface>, Entry<IToolServices, IInterface>>;
 
 // A virtual base cannot be cast down to with static_cast; a plain base can.
 template <class Derived, class Base>
-concept DownCastable = requires(Base* b) { static_cast<Derived*>(b); };
+concept DownCastable = requires(Base* b) {
+    static_cast<Derived*>(b);
+};
 
 template <class E>
 constexpr bool WellFormed() {

@@ -182,8 +182,12 @@ TEST(PasParserStreams, TokenTextAndLineStart) {
     TFHPasParser parser;
     const std::string text = "a\r\n  {x\ny}\n'q'";
     parser.SetBuffer(text.c_str());
-    struct Expect { std::string Text; int LineStart; };
-    const Expect expected[] = {{"a", 0}, {"\r\n", 0}, {"  ", 3}, {"{x", 3}, {"\n", 3}, {"y}", 8}, {"\n", 8}, {"'q'", 11}, {"", 11}};
+    struct Expect {
+        std::string Text;
+        int LineStart;
+    };
+    const Expect expected[] = {{"a", 0},  {"\r\n", 0}, {"  ", 3},   {"{x", 3}, {"\n", 3},
+                               {"y}", 8}, {"\n", 8},   {"'q'", 11}, {"", 11}};
     for (const Expect& e : expected) {
         parser.Next();
         EXPECT_EQ(parser.Token().Text(), e.Text);
@@ -198,31 +202,111 @@ struct KeywordCase {
 };
 
 const KeywordCase kKeywordCases[] = {
-    {"ABSOLUTE", pkAbsolute}, {"ABSTRACT", pkAbstract}, {"AND", pkAnd}, {"ARRAY", pkArray}, {"AS", pkAs},
-    {"ASM", pkAsm}, {"ASSEMBLER", pkAssembler}, {"AUTOMATED", pkAutomated}, {"BEGIN", pkBegin},
-    {"CASE", pkCase}, {"CDECL", pkCdecl}, {"CLASS", pkClass}, {"CONST", pkConst},
-    {"CONSTRUCTOR", pkConstructor}, {"DEFAULT", pkDefault}, {"DESTRUCTOR", pkDestructor},
-    {"DISPID", pkDispid}, {"DISPINTERFACE", pkDispinterface}, {"DIV", pkDiv}, {"DO", pkDo},
-    {"DOWNTO", pkDownto}, {"DYNAMIC", pkDynamic}, {"ELSE", pkElse}, {"END", pkEnd}, {"EXCEPT", pkExcept},
-    {"EXPORT", pkExport}, {"EXPORTS", pkExports}, {"EXTERNAL", pkExternal}, {"FAR", pkFar}, {"FILE", pkFile},
-    {"FINALIZATION", pkFinalization}, {"FINALLY", pkFinally}, {"FOR", pkFor}, {"FORWARD", pkForward},
-    {"FUNCTION", pkFunction}, {"GOTO", pkGoto}, {"IF", pkIf}, {"IMPLEMENTATION", pkImplementation},
-    {"IMPLEMENTS", pkImplements}, {"IN", pkIn}, {"INDEX", pkIndex}, {"INHERITED", pkInherited},
-    {"INITIALIZATION", pkInitialization}, {"INLINE", pkInline}, {"INT64", pkInt64},
-    {"INTERFACE", pkInterface}, {"IS", pkIs}, {"LABEL", pkLabel}, {"LIBRARY", pkLibrary},
-    {"LONGWORD", pkLongword}, {"MESSAGE", pkMessage}, {"MOD", pkMod}, {"NAME", pkName}, {"NEAR", pkNear},
-    {"NIL", pkNil}, {"NODEFAULT", pkNodefault}, {"NOT", pkNot}, {"OBJECT", pkObject}, {"OF", pkOf},
-    {"OR", pkOr}, {"OUT", pkOut}, {"OVERLOAD", pkOverload}, {"OVERRIDE", pkOverride}, {"PACKED", pkPacked},
-    {"PASCAL", pkPascal}, {"PRIVATE", pkPrivate}, {"PROCEDURE", pkProcedure}, {"PROGRAM", pkProgram},
-    {"PROPERTY", pkProperty}, {"PROTECTED", pkProtected}, {"PUBLIC", pkPublic}, {"PUBLISHED", pkPublished},
-    {"RAISE", pkRaise}, {"READ", pkRead}, {"READONLY", pkReadonly}, {"RECORD", pkRecord},
-    {"REGISTER", pkRegister}, {"REINTRODUCE", pkReintroduce}, {"REPEAT", pkRepeat}, {"RESIDENT", pkResident},
-    {"RESOURCESTRING", pkResourcestring}, {"SAFECALL", pkSafecall}, {"SET", pkSet}, {"SHL", pkShl},
-    {"SHR", pkShr}, {"STDCALL", pkStdcall}, {"STORED", pkStored}, {"STRING", pkStringKeyword},
-    {"STRINGRESOURCE", pkStringresource}, {"THEN", pkThen}, {"THREADVAR", pkThreadvar}, {"TO", pkTo},
-    {"TODO", pkTodo}, {"TRY", pkTry}, {"TYPE", pkType}, {"UNIT", pkUnit}, {"UNTIL", pkUntil}, {"USES", pkUses},
-    {"VAR", pkVar}, {"VIRTUAL", pkVirtual}, {"WHILE", pkWhile}, {"WITH", pkWith}, {"WRITE", pkWrite},
-    {"WRITEONLY", pkWriteonly}, {"XOR", pkXor},
+    {"ABSOLUTE", pkAbsolute},
+    {"ABSTRACT", pkAbstract},
+    {"AND", pkAnd},
+    {"ARRAY", pkArray},
+    {"AS", pkAs},
+    {"ASM", pkAsm},
+    {"ASSEMBLER", pkAssembler},
+    {"AUTOMATED", pkAutomated},
+    {"BEGIN", pkBegin},
+    {"CASE", pkCase},
+    {"CDECL", pkCdecl},
+    {"CLASS", pkClass},
+    {"CONST", pkConst},
+    {"CONSTRUCTOR", pkConstructor},
+    {"DEFAULT", pkDefault},
+    {"DESTRUCTOR", pkDestructor},
+    {"DISPID", pkDispid},
+    {"DISPINTERFACE", pkDispinterface},
+    {"DIV", pkDiv},
+    {"DO", pkDo},
+    {"DOWNTO", pkDownto},
+    {"DYNAMIC", pkDynamic},
+    {"ELSE", pkElse},
+    {"END", pkEnd},
+    {"EXCEPT", pkExcept},
+    {"EXPORT", pkExport},
+    {"EXPORTS", pkExports},
+    {"EXTERNAL", pkExternal},
+    {"FAR", pkFar},
+    {"FILE", pkFile},
+    {"FINALIZATION", pkFinalization},
+    {"FINALLY", pkFinally},
+    {"FOR", pkFor},
+    {"FORWARD", pkForward},
+    {"FUNCTION", pkFunction},
+    {"GOTO", pkGoto},
+    {"IF", pkIf},
+    {"IMPLEMENTATION", pkImplementation},
+    {"IMPLEMENTS", pkImplements},
+    {"IN", pkIn},
+    {"INDEX", pkIndex},
+    {"INHERITED", pkInherited},
+    {"INITIALIZATION", pkInitialization},
+    {"INLINE", pkInline},
+    {"INT64", pkInt64},
+    {"INTERFACE", pkInterface},
+    {"IS", pkIs},
+    {"LABEL", pkLabel},
+    {"LIBRARY", pkLibrary},
+    {"LONGWORD", pkLongword},
+    {"MESSAGE", pkMessage},
+    {"MOD", pkMod},
+    {"NAME", pkName},
+    {"NEAR", pkNear},
+    {"NIL", pkNil},
+    {"NODEFAULT", pkNodefault},
+    {"NOT", pkNot},
+    {"OBJECT", pkObject},
+    {"OF", pkOf},
+    {"OR", pkOr},
+    {"OUT", pkOut},
+    {"OVERLOAD", pkOverload},
+    {"OVERRIDE", pkOverride},
+    {"PACKED", pkPacked},
+    {"PASCAL", pkPascal},
+    {"PRIVATE", pkPrivate},
+    {"PROCEDURE", pkProcedure},
+    {"PROGRAM", pkProgram},
+    {"PROPERTY", pkProperty},
+    {"PROTECTED", pkProtected},
+    {"PUBLIC", pkPublic},
+    {"PUBLISHED", pkPublished},
+    {"RAISE", pkRaise},
+    {"READ", pkRead},
+    {"READONLY", pkReadonly},
+    {"RECORD", pkRecord},
+    {"REGISTER", pkRegister},
+    {"REINTRODUCE", pkReintroduce},
+    {"REPEAT", pkRepeat},
+    {"RESIDENT", pkResident},
+    {"RESOURCESTRING", pkResourcestring},
+    {"SAFECALL", pkSafecall},
+    {"SET", pkSet},
+    {"SHL", pkShl},
+    {"SHR", pkShr},
+    {"STDCALL", pkStdcall},
+    {"STORED", pkStored},
+    {"STRING", pkStringKeyword},
+    {"STRINGRESOURCE", pkStringresource},
+    {"THEN", pkThen},
+    {"THREADVAR", pkThreadvar},
+    {"TO", pkTo},
+    {"TODO", pkTodo},
+    {"TRY", pkTry},
+    {"TYPE", pkType},
+    {"UNIT", pkUnit},
+    {"UNTIL", pkUntil},
+    {"USES", pkUses},
+    {"VAR", pkVar},
+    {"VIRTUAL", pkVirtual},
+    {"WHILE", pkWhile},
+    {"WITH", pkWith},
+    {"WRITE", pkWrite},
+    {"WRITEONLY", pkWriteonly},
+    {"XOR", pkXor},
 };
 
 // The kind of a text that is a single word, or pkNone if it is not one token.
@@ -377,9 +461,7 @@ struct KindAt {
     bool operator==(const KindAt&) const = default;
 };
 
-std::ostream& operator<<(std::ostream& os, const KindAt& k) {
-    return os << PasTokenKindName(k.Kind) << "@" << k.Start;
-}
+std::ostream& operator<<(std::ostream& os, const KindAt& k) { return os << PasTokenKindName(k.Kind) << "@" << k.Start; }
 
 template <class Step>
 std::vector<KindAt> Walk(const std::string& text, Step step) {
@@ -397,16 +479,26 @@ std::vector<KindAt> Walk(const std::string& text, Step step) {
 TEST(PasParserNextVariants, SkipWhatTheySay) {
     //                       0  3    8  11  13    19 20  22 24 27 29  31 33  35
     const std::string text = "{a}(*b*)//c\r\n{$R x} \r\n  foo{d\r\ne}\r\nbar";
-    EXPECT_EQ(Walk(text, [](TFHPasParser& p) { p.NextNoComments(); }),
-              (std::vector<KindAt>{{pkLineBreak, 11}, {pkDirective, 13}, {pkSpace, 19}, {pkLineBreak, 20},
-                                   {pkSpace, 22}, {pkIdentifier, 24}, {pkLineBreak, 33}, {pkIdentifier, 35},
-                                   {pkEndOfText, 38}}));
+    EXPECT_EQ(Walk(text, [](TFHPasParser& p) { p.NextNoComments(); }), (std::vector<KindAt>{{pkLineBreak, 11},
+                                                                                            {pkDirective, 13},
+                                                                                            {pkSpace, 19},
+                                                                                            {pkLineBreak, 20},
+                                                                                            {pkSpace, 22},
+                                                                                            {pkIdentifier, 24},
+                                                                                            {pkLineBreak, 33},
+                                                                                            {pkIdentifier, 35},
+                                                                                            {pkEndOfText, 38}}));
     EXPECT_EQ(Walk(text, [](TFHPasParser& p) { p.NextNoJunk(); }),
               (std::vector<KindAt>{{pkDirective, 13}, {pkIdentifier, 24}, {pkIdentifier, 35}, {pkEndOfText, 38}}));
-    EXPECT_EQ(Walk(text, [](TFHPasParser& p) { p.NextNoSpace(); }),
-              (std::vector<KindAt>{{pkBraceComment, 0}, {pkParenStarComment, 3}, {pkLineComment, 8},
-                                   {pkDirective, 13}, {pkIdentifier, 24}, {pkBraceComment, 27},
-                                   {pkBraceComment, 31}, {pkIdentifier, 35}, {pkEndOfText, 38}}));
+    EXPECT_EQ(Walk(text, [](TFHPasParser& p) { p.NextNoSpace(); }), (std::vector<KindAt>{{pkBraceComment, 0},
+                                                                                         {pkParenStarComment, 3},
+                                                                                         {pkLineComment, 8},
+                                                                                         {pkDirective, 13},
+                                                                                         {pkIdentifier, 24},
+                                                                                         {pkBraceComment, 27},
+                                                                                         {pkBraceComment, 31},
+                                                                                         {pkIdentifier, 35},
+                                                                                         {pkEndOfText, 38}}));
     for (const std::string junk : {"", "{a}\r\n  (* b", "// only"}) {
         EXPECT_EQ(Walk(junk, [](TFHPasParser& p) { p.NextNoJunk(); }),
                   (std::vector<KindAt>{{pkEndOfText, static_cast<int>(junk.size())}}));
@@ -463,8 +555,9 @@ TEST(PasParserCommentExtents, ToDoWordInsideACommentText) {
     const struct {
         std::string Inner;
         bool IsTodo;
-    } cases[] = {{" TODO: fix", true}, {" todo -oMe : later }", true}, {" TODO *)", true}, {"%TODO x}", true},
-                 {" % TODO }", false}, {" TODOS", false}, {" see TODO", false}};
+    } cases[] = {{" TODO: fix", true}, {" todo -oMe : later }", true}, {" TODO *)", true},
+                 {"%TODO x}", true},   {" % TODO }", false},           {" TODOS", false},
+                 {" see TODO", false}};
     for (const auto& c : cases) {
         TFHPasParser parser;
         parser.SetBuffer(c.Inner.c_str());
@@ -502,29 +595,50 @@ TEST(PasParserNesting, CommentsNestAsTheModeSays) {
         std::string Text;
         Strings Expected;
     } cases[] = {
-        {"flat: the first closer ends it", cnFlat, "{ a { b } c }",
+        {"flat: the first closer ends it",
+         cnFlat,
+         "{ a { b } c }",
          {"pkBraceComment { a { b }", "pkIdentifier c", "pkUnknown }"}},
         {"nested: one comment", cnNested, "{ a { b } c }x", {"pkBraceComment { a { b } c }", "pkIdentifier x"}},
-        {"unknown: read flat, the piece with the inner opener ambiguous", cnUnknown, "{ a { b } c }",
+        {"unknown: read flat, the piece with the inner opener ambiguous",
+         cnUnknown,
+         "{ a { b } c }",
          {"pkBraceComment { a { b } ?", "pkIdentifier c", "pkUnknown }"}},
-        {"nested over lines: the level carries to the next piece", cnNested, "{ a {\r\n b } c\n}x",
+        {"nested over lines: the level carries to the next piece",
+         cnNested,
+         "{ a {\r\n b } c\n}x",
          {"pkBraceComment { a {", "pkCommentLineBreak \r\n", "pkBraceComment  b } c", "pkCommentLineBreak \n",
           "pkBraceComment }", "pkIdentifier x"}},
-        {"nested paren-star", cnNested, "(* a (* b *) c *)x", {"pkParenStarComment (* a (* b *) c *)", "pkIdentifier x"}},
-        {"(*) inside a comment closes a level", cnNested, "(* a (*) b",
+        {"nested paren-star",
+         cnNested,
+         "(* a (* b *) c *)x",
+         {"pkParenStarComment (* a (* b *) c *)", "pkIdentifier x"}},
+        {"(*) inside a comment closes a level",
+         cnNested,
+         "(* a (*) b",
          {"pkParenStarComment (* a (*)", "pkIdentifier b"}},
-        {"an opener before a line break opens", cnNested, "(* (*\r\n*) *)x",
+        {"an opener before a line break opens",
+         cnNested,
+         "(* (*\r\n*) *)x",
          {"pkParenStarComment (* (*", "pkCommentLineBreak \r\n", "pkParenStarComment *) *)", "pkIdentifier x"}},
         {"unknown paren-star", cnUnknown, "(* (* *)x", {"pkParenStarComment (* (* *) ?", "pkIdentifier x"}},
-        {"the other kind's opener never nests", cnNested, "{ (* }(* { *)x",
+        {"the other kind's opener never nests",
+         cnNested,
+         "{ (* }(* { *)x",
          {"pkBraceComment { (* }", "pkParenStarComment (* { *)", "pkIdentifier x"}},
-        {"the other kind's opener is not ambiguous", cnUnknown, "{ (* }(* { *)",
+        {"the other kind's opener is not ambiguous",
+         cnUnknown,
+         "{ (* }(* { *)",
          {"pkBraceComment { (* }", "pkParenStarComment (* { *)"}},
         {"an unclosed nested comment runs to the end", cnNested, "{ { }x", {"pkBraceComment { { }x"}},
-        {"a line comment does not nest", cnNested, "// { x\r\ny", {"pkLineComment // { x", "pkLineBreak \r\n",
-                                                                    "pkIdentifier y"}},
+        {"a line comment does not nest",
+         cnNested,
+         "// { x\r\ny",
+         {"pkLineComment // { x", "pkLineBreak \r\n", "pkIdentifier y"}},
         {"a directive nests as a comment does", cnNested, "{$I {x}}y", {"pkDirective {$I {x}}", "pkIdentifier y"}},
-        {"a string holds no opener; a quote in a comment is no string", cnNested, "'{' { '{' } }x",
+        {"a string holds no opener; a quote in a comment is no string",
+         cnNested,
+         "'{' { '{' } }x",
          {"pkString '{'", "pkBraceComment { '{' } }", "pkIdentifier x"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Pieces(c.Text, c.Nesting), c.Expected) << c.What;
@@ -535,9 +649,12 @@ TEST(PasParserNesting, ModeDirectivesChangeTheNestingFromWhereTheyStand) {
         std::string Directive;
         TCommentNesting Start, After;
     } cases[] = {
-        {"{$mode objfpc}", cnUnknown, cnNested},   {"{$MODE FPC}", cnFlat, cnNested},
-        {"{$Mode Default}", cnFlat, cnNested},     {"{$mode delphi}", cnNested, cnFlat},
-        {"{$mode tp}", cnUnknown, cnFlat},         {"{$mode macpas}", cnNested, cnFlat},
+        {"{$mode objfpc}", cnUnknown, cnNested},
+        {"{$MODE FPC}", cnFlat, cnNested},
+        {"{$Mode Default}", cnFlat, cnNested},
+        {"{$mode delphi}", cnNested, cnFlat},
+        {"{$mode tp}", cnUnknown, cnFlat},
+        {"{$mode macpas}", cnNested, cnFlat},
         {"{$mode delphiunicode}", cnNested, cnFlat},
         {"(*$mode objfpc*)", cnUnknown, cnNested},  // paren-star directives count too
         {"{$modeswitch nestedcomments}", cnFlat, cnNested},
@@ -575,8 +692,10 @@ TEST(PasParserNesting, ModeDirectivesChangeTheNestingFromWhereTheyStand) {
 
 TEST(PasParserNesting, AnIncludeBeforeTheModeDirectiveMaySetTheMode) {
     const std::map<std::string, std::string> files = {
-        {"m.inc", "{ sets the mode }{$mode objfpc}"}, {"plain.inc", "x := 1; { no mode }"},
-        {"amb.inc", "{ a { b }"},                      {"self.inc", "{$I self.inc}"},
+        {"m.inc", "{ sets the mode }{$mode objfpc}"},
+        {"plain.inc", "x := 1; { no mode }"},
+        {"amb.inc", "{ a { b }"},
+        {"self.inc", "{$I self.inc}"},
         {"outer.inc", "{$I m.inc}"},
     };
     std::map<std::string, int> reads;

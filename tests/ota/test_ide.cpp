@@ -20,16 +20,10 @@ TEST(IsDfmFileName, ExtensionDfmLetterCaseIgnored) {
         bool Dfm;
     };
     const Case cases[] = {
-        {"C:\\Projects\\Main.dfm", true},
-        {"/home/me/Main.DFM", true},
-        {"Main.Dfm", true},
-        {".dfm", true},
-        {"C:\\DFM\\Unit1.pas", false},      // a folder named after form files
-        {"/src/dfmtools.pas", false},        // a unit whose name begins with dfm
-        {"Main.dfm.bak", false},
-        {"Main.dfmx", false},
-        {"Main.pas", false},
-        {"", false},
+        {"C:\\Projects\\Main.dfm", true}, {"/home/me/Main.DFM", true}, {"Main.Dfm", true},  {".dfm", true},
+        {"C:\\DFM\\Unit1.pas", false},  // a folder named after form files
+        {"/src/dfmtools.pas", false},   // a unit whose name begins with dfm
+        {"Main.dfm.bak", false},          {"Main.dfmx", false},        {"Main.pas", false}, {"", false},
     };
     for (const Case& c : cases) EXPECT_EQ(fh::IsDfmFileName(c.Name), c.Dfm) << c.Name;
 }

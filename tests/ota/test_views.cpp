@@ -22,11 +22,7 @@ TEST_F(Views, GotoEditPosSetsTopLineAndCursor) {
     const Case cases[] = {
         {5, true, 1, 5},     // 5 - 20 + 1 is below 1
         {30, true, 11, 30},  // 30 - 20 + 1
-        {21, true, 2, 21},
-        {30, false, 30, 30},
-        {0, false, 1, 1},
-        {0, true, 1, 1},
-        {-3, false, 1, 1},
+        {21, true, 2, 21},  {30, false, 30, 30}, {0, false, 1, 1}, {0, true, 1, 1}, {-3, false, 1, 1},
     };
     auto unit = Open(WriteFile("Hundred.pas", Lines(100)));
     rtl::IPtr<ota::IOTAEditView> view = unit->SourceEditor()->GetEditView(0);

@@ -118,8 +118,9 @@ TEST(BinaryForms, ExtendedFloatsConvertExactly) {
     struct Case {
         const char* Text;
         const char* Canonical;
-    } cases[] = {{"1.5", "1.5"}, {"0.1", "0.1"}, {"100", "100.0"}, {"-2.75", "-2.75"}, {"1e-20", "1.0E-20"},
-                 {"123456789012345678", "123456789012345678.0"}, {"1.0E300", "1.0E300"}, {"0.0001", "0.0001"}};
+    } cases[] = {{"1.5", "1.5"},         {"0.1", "0.1"},       {"100", "100.0"},
+                 {"-2.75", "-2.75"},     {"1e-20", "1.0E-20"}, {"123456789012345678", "123456789012345678.0"},
+                 {"1.0E300", "1.0E300"}, {"0.0001", "0.0001"}};
     for (const Case& c : cases) {
         unsigned char raw[10];
         ASSERT_TRUE(TextToExtended(c.Text, raw)) << c.Text;
@@ -148,7 +149,8 @@ TEST(BinaryForms, ResourceHeaderAroundTheStream) {
     TDfmObject design = ParseTextForm("object Form1: TForm1\n  Tag = 1\nend\n", "t");
     std::string stream = WriteBinaryStream(design);
     std::string file = WriteBinaryForm(design);
-    std::string header = Bytes({0xFF, 0x0A, 0x00}) + "TFORM1" + Bytes({0x00, 0x30, 0x10, static_cast<int>(stream.size()), 0, 0, 0});
+    std::string header =
+        Bytes({0xFF, 0x0A, 0x00}) + "TFORM1" + Bytes({0x00, 0x30, 0x10, static_cast<int>(stream.size()), 0, 0, 0});
     EXPECT_EQ(file, header + stream);
     EXPECT_TRUE(IsBinaryForm(file));
     EXPECT_TRUE(IsBinaryForm(stream));
@@ -156,7 +158,8 @@ TEST(BinaryForms, ResourceHeaderAroundTheStream) {
     EXPECT_EQ(ParseFormFile(file, "f").Find("Tag")->Val().Integer, 1);
     EXPECT_EQ(ParseFormFile(stream, "f").ClassName, "TForm1");
     // a resource named by an ordinal
-    std::string ordinal = Bytes({0xFF, 0x0A, 0x00, 0xFF, 0x01, 0x00, 0x30, 0x10, static_cast<int>(stream.size()), 0, 0, 0}) + stream;
+    std::string ordinal =
+        Bytes({0xFF, 0x0A, 0x00, 0xFF, 0x01, 0x00, 0x30, 0x10, static_cast<int>(stream.size()), 0, 0, 0}) + stream;
     EXPECT_EQ(ParseBinaryForm(ordinal, "f").Name, "Form1");
 }
 
@@ -175,7 +178,8 @@ TEST(BinaryForms, TextLayoutIsKept) {
 }
 
 TEST(BinaryForms, MalformedStreamsNameTheirOffset) {
-    const std::string good = WriteBinaryForm(ParseTextForm(Slurp(std::filesystem::path(FH_TEST_DATA) / "dfm/Kinds.dfm"), "k"));
+    const std::string good =
+        WriteBinaryForm(ParseTextForm(Slurp(std::filesystem::path(FH_TEST_DATA) / "dfm/Kinds.dfm"), "k"));
     // every truncation is an error, never a crash or an overrun
     for (size_t n = 0; n < good.size(); ++n) {
         if (n == 0) continue;  // empty is not a binary form at all
@@ -187,11 +191,14 @@ TEST(BinaryForms, MalformedStreamsNameTheirOffset) {
     } cases[] = {
         {"TPF1", "bad.dfm(offset 0): Invalid stream format"},
         {"TPF0" + Bytes({0x01, 'T', 0x00, 0x01, 'P', 0x63}), "bad.dfm(offset 9): Invalid property type 99"},
-        {"TPF0" + Bytes({0x01, 'T', 0x00, 0x01, 'P', 0x0C, 0xFF, 0xFF, 0xFF, 0x7F}), "bad.dfm(offset 14): Unexpected end of stream"},
-        {"TPF0" + Bytes({0x01, 'T', 0x00, 0x01, 'P', 0x12, 0xFF, 0xFF, 0xFF, 0xFF}), "bad.dfm(offset 14): Unexpected end of stream"},
+        {"TPF0" + Bytes({0x01, 'T', 0x00, 0x01, 'P', 0x0C, 0xFF, 0xFF, 0xFF, 0x7F}),
+         "bad.dfm(offset 14): Unexpected end of stream"},
+        {"TPF0" + Bytes({0x01, 'T', 0x00, 0x01, 'P', 0x12, 0xFF, 0xFF, 0xFF, 0xFF}),
+         "bad.dfm(offset 14): Unexpected end of stream"},
         {"TPF0" + Bytes({0x01, 'T', 0x00, 0x00, 0x00, 0x00}), "bad.dfm(offset 9): End of stream expected"},
         {"TPF0" + Bytes({0x00}), "bad.dfm(offset 4): Class name expected"},
-        {Bytes({0xFF, 0x0A, 0x00, 'A', 0x00, 0x30, 0x10, 0x00, 0x00, 0x01, 0x00}) + "TPF0", "bad.dfm(offset 7): Resource size beyond the end of the file"},
+        {Bytes({0xFF, 0x0A, 0x00, 'A', 0x00, 0x30, 0x10, 0x00, 0x00, 0x01, 0x00}) + "TPF0",
+         "bad.dfm(offset 7): Resource size beyond the end of the file"},
         {Bytes({0xFF, 0x0B, 0x00}), "bad.dfm(offset 1): Not a form resource"},
     };
     for (const Case& c : cases) {

@@ -125,9 +125,13 @@ end.
         << Slurp(dir / "fpc.log");
     {
         std::ofstream list(dir / "list.txt");
-        for (size_t i = 0; i < files.size(); ++i) list << files[i].string() << "\n" << (dir / (std::to_string(i) + ".bin")).string() << "\n";
+        for (size_t i = 0; i < files.size(); ++i)
+            list << files[i].string() << "\n" << (dir / (std::to_string(i) + ".bin")).string() << "\n";
     }
-    ASSERT_EQ(std::system(("'" + (dir / "t2b").string() + "' '" + (dir / "list.txt").string() + "' >'" + (dir / "t2b.log").string() + "'").c_str()), 0);
+    ASSERT_EQ(std::system(("'" + (dir / "t2b").string() + "' '" + (dir / "list.txt").string() + "' >'" +
+                           (dir / "t2b.log").string() + "'")
+                              .c_str()),
+              0);
     size_t same = 0;
     std::vector<std::string> differing;
     for (size_t i = 0; i < files.size(); ++i) {

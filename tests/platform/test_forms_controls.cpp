@@ -36,8 +36,8 @@ TEST(ControlTreeTest, FreeingAParentFreesOnlyWhatItOwns) {
     TWatcher watcher;
     auto* owner = new TWinControl(nullptr);
     auto* panel = new TWinControl(owner);
-    auto* owned = new TControl(panel);          // owned and shown by the panel
-    auto* foreign = new TControl(owner);        // owned by the owner, shown in the panel
+    auto* owned = new TControl(panel);    // owned and shown by the panel
+    auto* foreign = new TControl(owner);  // owned by the owner, shown in the panel
     owned->SetParent(panel);
     foreign->SetParent(panel);
     watcher.Watch(owned);

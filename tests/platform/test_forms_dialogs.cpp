@@ -18,11 +18,12 @@ TEST(DialogDefaultsTest, MessageBoxAnswersItsDefaultButton) {
         unsigned flags;
         int answer;
     };
-    for (Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_ICONQUESTION, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
-                   Case{MB_YESNO, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
-                   Case{MB_YESNO | MB_DEFBUTTON3, IDYES},  // no third button: the first
-                   Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
-                   Case{MB_RETRYCANCEL | MB_ICONWARNING, IDRETRY}})
+    for (Case c :
+         {Case{MB_OK, IDOK}, Case{MB_OKCANCEL | MB_ICONQUESTION, IDOK}, Case{MB_OKCANCEL | MB_DEFBUTTON2, IDCANCEL},
+          Case{MB_YESNO, IDYES}, Case{MB_YESNO | MB_DEFBUTTON2, IDNO},
+          Case{MB_YESNO | MB_DEFBUTTON3, IDYES},  // no third button: the first
+          Case{MB_YESNOCANCEL | MB_DEFBUTTON3, IDCANCEL}, Case{MB_ABORTRETRYIGNORE | MB_DEFBUTTON2, IDRETRY},
+          Case{MB_RETRYCANCEL | MB_ICONWARNING, IDRETRY}})
         EXPECT_EQ(MessageBoxDefaultAnswer(c.flags), c.answer) << std::hex << c.flags;
 }
 
@@ -115,8 +116,9 @@ TEST_F(RecordingTest, FileDialogsAddTheDefaultExtensionToANameWithout) {
         std::string chosen;
         std::string expected;
     };
-    for (const Case& c : {Case{"/tmp/prefixes", "/tmp/prefixes.pre"}, Case{"/tmp/a.b/prefixes", "/tmp/a.b/prefixes.pre"},
-                          Case{"/tmp/table.txt", "/tmp/table.txt"}, Case{"names", "names.pre"}}) {
+    for (const Case& c :
+         {Case{"/tmp/prefixes", "/tmp/prefixes.pre"}, Case{"/tmp/a.b/prefixes", "/tmp/a.b/prefixes.pre"},
+          Case{"/tmp/table.txt", "/tmp/table.txt"}, Case{"names", "names.pre"}}) {
         TSaveDialog save(nullptr);
         save.SetDefaultExt("pre");
         save.SetFilter("Prefix Define File(*.pre)|*.pre");

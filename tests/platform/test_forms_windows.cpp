@@ -150,7 +150,8 @@ TEST(ShellTest, LibraryImagesAreToldFromPrograms) {
     std::ofstream(dir / "lib.c") << "int f(int x) { return x + 1; }\n";
     std::ofstream(dir / "script") << "#!/bin/sh\nexit 0\n";
     std::ofstream(dir / "text") << "not a program\n";
-    std::ofstream(dir / "short") << "\x7f" "ELF";
+    std::ofstream(dir / "short") << "\x7f"
+                                    "ELF";
     struct Case {
         const char* File;
         const char* Build;  // in the folder; empty: written above
@@ -176,12 +177,14 @@ TEST(ShellTest, LibraryImagesAreToldFromPrograms) {
     }
     // The shell refuses to start a library as the system does, and starts a program.
     fs::permissions(dir / "lib.so", fs::perms::owner_all);
-    EXPECT_EQ(ShellExecute("open", (dir / "lib.so").string(), "", "", SW_SHOWNORMAL), static_cast<int>(ERROR_BAD_FORMAT));
+    EXPECT_EQ(ShellExecute("open", (dir / "lib.so").string(), "", "", SW_SHOWNORMAL),
+              static_cast<int>(ERROR_BAD_FORMAT));
     EXPECT_GT(ShellExecute("open", (dir / "pie").string(), "", "", SW_SHOWNORMAL), 32);
     if (std::system("command -v fpc >/dev/null 2>&1") == 0) {
         std::ofstream(dir / "Lib.dpr") << "library Lib;\n\nfunction Add(A, B: Integer): Integer; cdecl;\nbegin\n"
                                           "  Result := A + B;\nend;\n\nexports Add;\n\nbegin\nend.\n";
-        ASSERT_EQ(std::system(("cd '" + dir.string() + "' && fpc -Mdelphi -oLib.exe Lib.dpr >fpc.log 2>&1").c_str()), 0);
+        ASSERT_EQ(std::system(("cd '" + dir.string() + "' && fpc -Mdelphi -oLib.exe Lib.dpr >fpc.log 2>&1").c_str()),
+                  0);
         EXPECT_TRUE(IsLibraryImage((dir / "Lib.exe").string()));
     }
     fs::remove_all(dir);

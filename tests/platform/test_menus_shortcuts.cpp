@@ -63,16 +63,20 @@ TEST(ShortCutText, ParsingIgnoresCaseAndModifierOrder) {
         const char* Text;
         TShortCut Code;
     } cases[] = {
-        {"ctrl+alt+n", ctrlAltN}, {"ALT+CTRL+N", ctrlAltN}, {"^Alt+N", ctrlAltN},
+        {"ctrl+alt+n", ctrlAltN},
+        {"ALT+CTRL+N", ctrlAltN},
+        {"^Alt+N", ctrlAltN},
         {"shift+ctrl+f12", TShortCut(scShift | scCtrl | VK_F12)},
-        {"pgdn", VK_NEXT},        {"bksp", VK_BACK},        {"Ctrl+del", TShortCut(scCtrl | VK_DELETE)},
+        {"pgdn", VK_NEXT},
+        {"bksp", VK_BACK},
+        {"Ctrl+del", TShortCut(scCtrl | VK_DELETE)},
     };
     for (const auto& c : cases) EXPECT_EQ(TextToShortCut(c.Text), c.Code) << c.Text;
 }
 
 TEST(ShortCutText, TextThatNamesNoKeyGivesZero) {
-    for (const char* text : {"", "None", "Ctrl+", "Shift+Alt+", "Ctrl+Foo", "Ctrl+N+", " Ctrl+N", "Ctrl+NN",
-                             "F25", "F0", "Ctrl-N", "+"})
+    for (const char* text :
+         {"", "None", "Ctrl+", "Shift+Alt+", "Ctrl+Foo", "Ctrl+N+", " Ctrl+N", "Ctrl+NN", "F25", "F0", "Ctrl-N", "+"})
         EXPECT_EQ(TextToShortCut(text), 0) << '"' << text << '"';
 }
 
@@ -82,9 +86,9 @@ TEST(ShortCutText, EveryTextReadsBackAsItsCode) {
     int named = 0;
     for (int key = 0; key < 256; ++key) {
         if (!ShortCutToText(static_cast<TShortCut>(key)).empty()) ++named;
-        for (TShortCut mods : {TShortCut(0), scShift, scCtrl, scAlt, TShortCut(scShift | scCtrl),
-                               TShortCut(scShift | scAlt), TShortCut(scCtrl | scAlt),
-                               TShortCut(scShift | scCtrl | scAlt)}) {
+        for (TShortCut mods :
+             {TShortCut(0), scShift, scCtrl, scAlt, TShortCut(scShift | scCtrl), TShortCut(scShift | scAlt),
+              TShortCut(scCtrl | scAlt), TShortCut(scShift | scCtrl | scAlt)}) {
             TShortCut code = static_cast<TShortCut>(key | mods);
             std::string text = ShortCutToText(code);
             if (text.empty()) continue;

@@ -46,7 +46,12 @@ const TTypeData* TFormFixture::PublishedData(const TClassInfo& cls) {
 }
 
 // A 16x16 icon file with one image of four bytes.
-const char* const kIcon = "000001000100" "1010000001002000" "04000000" "16000000" "AABBCCDD";
+const char* const kIcon =
+    "000001000100"
+    "1010000001002000"
+    "04000000"
+    "16000000"
+    "AABBCCDD";
 
 std::string Text(TComponent& root, const std::string& component, const std::string& path) {
     TObject* obj = component.empty() ? &root : root.FindComponent(component);
@@ -99,12 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                                 "  WindowState = wsMaximized\n  WindowMenu = Window1\n  BiDiMode = bdRightToLeft\n"
                                 "  DefaultMonitor = dmPrimary\n  HelpFile = 'app.hlp'\n  HorzScrollBar.Range = 400\n"
                                 "  VertScrollBar.Visible = False\n  Constraints.MinWidth = 200\n  Icon.Data = {") +
-                        kIcon + "}\n  OnCloseQuery = FormCloseQuery\n  OnMouseDown = ButtonMouseDown\n"
-                                "  object MainMenu1: TMainMenu\n    AutoHotkeys = maManual\n"
-                                "    object Window1: TMenuItem\n      Caption = '&Window'\n      Break = mbBarBreak\n"
-                                "      Bitmap.Data = {0A0B0C}\n    end\n  end\n"
-                                "  object PopupMenu1: TPopupMenu\n    Alignment = paRight\n    TrackButton = tbLeftButton\n"
-                                "  end\n  object Edit1: TEdit\n  end\n",
+                        kIcon +
+                        "}\n  OnCloseQuery = FormCloseQuery\n  OnMouseDown = ButtonMouseDown\n"
+                        "  object MainMenu1: TMainMenu\n    AutoHotkeys = maManual\n"
+                        "    object Window1: TMenuItem\n      Caption = '&Window'\n      Break = mbBarBreak\n"
+                        "      Bitmap.Data = {0A0B0C}\n    end\n  end\n"
+                        "  object PopupMenu1: TPopupMenu\n    Alignment = paRight\n    TrackButton = tbLeftButton\n"
+                        "  end\n  object Edit1: TEdit\n  end\n",
                     [](TFormFixture& f) {
                         EXPECT_TRUE(Refers(f, "", "Menu", "MainMenu1"));
                         EXPECT_EQ(f.Menu(), f.FindComponent("MainMenu1"));
@@ -172,39 +178,41 @@ INSTANTIATE_TEST_SUITE_P(
                         EXPECT_EQ(Text(f, "Panel1", "DockSite"), "True");
                         EXPECT_EQ(Text(f, "Panel1", "UseDockManager"), "False");
                     }},
-        FixtureCase{"ToolBarsListsAndImages",
-                    "  object ImageList1: TImageList\n    DrawingStyle = dsTransparent\n    Masked = False\n  end\n"
-                    "  object PopupMenu1: TPopupMenu\n    object Item1: TMenuItem\n    end\n  end\n"
-                    "  object ToolBar1: TToolBar\n    Flat = True\n    HotImages = ImageList1\n"
-                    "    EdgeBorders = [ebLeft, ebTop]\n    object ToolButton1: TToolButton\n"
-                    "      DropdownMenu = PopupMenu1\n      MenuItem = Item1\n      Style = tbsDropDown\n"
-                    "      Grouped = True\n    end\n  end\n"
-                    "  object ListView1: TListView\n    SmallImages = ImageList1\n    GridLines = True\n  end\n"
-                    "  object ListBox1: TListBox\n    Style = lbOwnerDrawFixed\n    ItemHeight = 20\n  end\n"
-                    "  object PageControl1: TPageControl\n    TabPosition = tpBottom\n    Style = tsFlatButtons\n  end\n"
-                    "  object Dialog1: TOpenDialog\n    Options = [ofReadOnly, ofFileMustExist]\n  end\n",
-                    [](TFormFixture& f) {
-                        EXPECT_EQ(Text(f, "ImageList1", "DrawingStyle"), "dsTransparent");
-                        EXPECT_EQ(Text(f, "ImageList1", "Masked"), "False");
-                        EXPECT_TRUE(Refers(f, "ToolBar1", "HotImages", "ImageList1"));
-                        EXPECT_EQ(Text(f, "ToolBar1", "EdgeBorders"), "[ebLeft,ebTop]");
-                        EXPECT_TRUE(Refers(f, "ToolButton1", "DropdownMenu", "PopupMenu1"));
-                        EXPECT_TRUE(Refers(f, "ToolButton1", "MenuItem", "Item1"));
-                        EXPECT_EQ(Text(f, "ToolButton1", "Style"), "tbsDropDown");
-                        EXPECT_TRUE(Refers(f, "ListView1", "SmallImages", "ImageList1"));
-                        EXPECT_EQ(Text(f, "ListBox1", "Style"), "lbOwnerDrawFixed");
-                        EXPECT_EQ(Text(f, "ListBox1", "ItemHeight"), "20");
-                        EXPECT_EQ(Text(f, "PageControl1", "TabPosition"), "tpBottom");
-                        EXPECT_EQ(Text(f, "Dialog1", "Options"), "[ofReadOnly,ofFileMustExist]");
-                    }}),
+        FixtureCase{
+            "ToolBarsListsAndImages",
+            "  object ImageList1: TImageList\n    DrawingStyle = dsTransparent\n    Masked = False\n  end\n"
+            "  object PopupMenu1: TPopupMenu\n    object Item1: TMenuItem\n    end\n  end\n"
+            "  object ToolBar1: TToolBar\n    Flat = True\n    HotImages = ImageList1\n"
+            "    EdgeBorders = [ebLeft, ebTop]\n    object ToolButton1: TToolButton\n"
+            "      DropdownMenu = PopupMenu1\n      MenuItem = Item1\n      Style = tbsDropDown\n"
+            "      Grouped = True\n    end\n  end\n"
+            "  object ListView1: TListView\n    SmallImages = ImageList1\n    GridLines = True\n  end\n"
+            "  object ListBox1: TListBox\n    Style = lbOwnerDrawFixed\n    ItemHeight = 20\n  end\n"
+            "  object PageControl1: TPageControl\n    TabPosition = tpBottom\n    Style = tsFlatButtons\n  end\n"
+            "  object Dialog1: TOpenDialog\n    Options = [ofReadOnly, ofFileMustExist]\n  end\n",
+            [](TFormFixture& f) {
+                EXPECT_EQ(Text(f, "ImageList1", "DrawingStyle"), "dsTransparent");
+                EXPECT_EQ(Text(f, "ImageList1", "Masked"), "False");
+                EXPECT_TRUE(Refers(f, "ToolBar1", "HotImages", "ImageList1"));
+                EXPECT_EQ(Text(f, "ToolBar1", "EdgeBorders"), "[ebLeft,ebTop]");
+                EXPECT_TRUE(Refers(f, "ToolButton1", "DropdownMenu", "PopupMenu1"));
+                EXPECT_TRUE(Refers(f, "ToolButton1", "MenuItem", "Item1"));
+                EXPECT_EQ(Text(f, "ToolButton1", "Style"), "tbsDropDown");
+                EXPECT_TRUE(Refers(f, "ListView1", "SmallImages", "ImageList1"));
+                EXPECT_EQ(Text(f, "ListBox1", "Style"), "lbOwnerDrawFixed");
+                EXPECT_EQ(Text(f, "ListBox1", "ItemHeight"), "20");
+                EXPECT_EQ(Text(f, "PageControl1", "TabPosition"), "tpBottom");
+                EXPECT_EQ(Text(f, "Dialog1", "Options"), "[ofReadOnly,ofFileMustExist]");
+            }}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // A kept reference is forgotten when its component goes, whichever goes first.
 TEST(PublishedLists, AKeptReferenceForgetsAComponentThatGoes) {
     TFormFixture form(nullptr);
-    ReadTextForm("object FormFixture: TFormFixture\n  PopupMenu = PopupMenu1\n  object PopupMenu1: TPopupMenu\n  end\n"
-                 "  object Label1: TLabel\n    PopupMenu = PopupMenu1\n  end\nend\n",
-                 form, "fixture.dfm");
+    ReadTextForm(
+        "object FormFixture: TFormFixture\n  PopupMenu = PopupMenu1\n  object PopupMenu1: TPopupMenu\n  end\n"
+        "  object Label1: TLabel\n    PopupMenu = PopupMenu1\n  end\nend\n",
+        form, "fixture.dfm");
     ASSERT_TRUE(Refers(form, "Label1", "PopupMenu", "PopupMenu1"));
     delete form.FindComponent("PopupMenu1");
     EXPECT_EQ(Ref(form, "Label1", "PopupMenu"), nullptr);
@@ -225,8 +233,10 @@ TEST(PublishedLists, KindsAreTheClassLibrarysOwn) {
     } cases[] = {
         {"  object Button1: TButton\n    OnMouseDown = AnyClick\n  end\n",
          "fixture.dfm(3): Error reading Button1.OnMouseDown: Method 'AnyClick' does not fit OnMouseDown"},
-        {"  OnKeyDown = ButtonMouseDown\n", "fixture.dfm(2): Error reading FormFixture.OnKeyDown: Method 'ButtonMouseDown' does not fit OnKeyDown"},
-        {"  WindowState = wsHidden\n", "fixture.dfm(2): Error reading FormFixture.WindowState: Invalid property value: wsHidden"},
+        {"  OnKeyDown = ButtonMouseDown\n",
+         "fixture.dfm(2): Error reading FormFixture.OnKeyDown: Method 'ButtonMouseDown' does not fit OnKeyDown"},
+        {"  WindowState = wsHidden\n",
+         "fixture.dfm(2): Error reading FormFixture.WindowState: Invalid property value: wsHidden"},
         {"  object Button1: TButton\n    PopupMenu = Button1\n  end\n",
          "fixture.dfm(3): Error reading Button1.PopupMenu: Invalid property value"},
         {"  Menu = Nowhere\n", "fixture.dfm(2): Error reading FormFixture.Menu: Unresolved reference Nowhere"},

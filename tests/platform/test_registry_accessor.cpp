@@ -53,14 +53,15 @@ TEST_F(Registry, KeyPathsAreRelativeToTheOpenKeyUnlessTheyBeginWithABackslash) {
         {"delphi\\5.0", false, true, "Software\\Borland\\delphi\\5.0"},  // found ignoring case, named as asked
         {"", false, true, "Software\\Borland\\delphi\\5.0"},
         {"A\\\\B", true, false, "Software\\Borland\\delphi\\5.0"},  // no empty names in a path
-        {"\\", false, true, ""},                                      // the root key itself
+        {"\\", false, true, ""},                                    // the root key itself
     };
     for (const auto& s : steps) {
         EXPECT_EQ(reg.OpenKey(s.Key, s.CanCreate), s.Opens) << s.Key;
         EXPECT_EQ(reg.CurrentPath(), s.Path) << s.Key;
     }
     EXPECT_TRUE(store.KeyExists(HKEY_CURRENT_USER, "Software\\Borland\\Delphi\\5.0\\Fernhold\\PrefixExpert\\Prefixes"));
-    EXPECT_FALSE(store.KeyExists(HKEY_CURRENT_USER, "Software\\Borland\\Delphi\\5.0\\Fernhold\\PrefixExpert\\Prefixes\\Missing"));
+    EXPECT_FALSE(store.KeyExists(HKEY_CURRENT_USER,
+                                 "Software\\Borland\\Delphi\\5.0\\Fernhold\\PrefixExpert\\Prefixes\\Missing"));
     EXPECT_EQ(store.GetKeyNames(HKEY_CURRENT_USER, "Software\\Borland"), std::vector<std::string>{"Delphi"});
 
     // With no key open, a relative path starts at the root key.
@@ -125,8 +126,11 @@ TEST_F(Registry, ValuesAreTypedAndFoundIgnoringCase) {
     EXPECT_EQ(reg.ReadBinaryData("blob", buf, sizeof buf), 3);
     EXPECT_EQ(std::string(buf, 3), std::string("\x01\x00\x02", 3));
 
-    const std::pair<const char*, TRegDataType> types[] = {
-        {"Caption", rdString}, {"Help", rdExpandString}, {"ShortCut", rdInteger}, {"Blob", rdBinary}, {"None", rdUnknown}};
+    const std::pair<const char*, TRegDataType> types[] = {{"Caption", rdString},
+                                                          {"Help", rdExpandString},
+                                                          {"ShortCut", rdInteger},
+                                                          {"Blob", rdBinary},
+                                                          {"None", rdUnknown}};
     for (const auto& [name, type] : types) EXPECT_EQ(reg.GetDataType(name), type) << name;
     EXPECT_EQ(reg.GetDataSize("Caption"), 9);  // with its terminating NUL
     EXPECT_EQ(reg.GetDataSize("None"), -1);
@@ -225,9 +229,9 @@ TEST_F(Registry, TheIniFormReadsDefaultsForWhatIsAbsentOrNoNumber) {
     store.CreateKey(HKEY_CURRENT_USER, std::string(kKey) + "\\S");
     const std::string s = std::string(kKey) + "\\S";
     const std::pair<const char*, std::optional<int32_t>> texts[] = {
-        {"12", 12},           {" 12", 12},         {"-2147483648", INT32_MIN}, {"2147483647", INT32_MAX},
-        {"$8041", 32833},     {"0x8041", 32833},   {"2147483648", std::nullopt}, {"12a", std::nullopt},
-        {"", std::nullopt},   {"1.5", std::nullopt}, {"- 1", std::nullopt},
+        {"12", 12},         {" 12", 12},           {"-2147483648", INT32_MIN},   {"2147483647", INT32_MAX},
+        {"$8041", 32833},   {"0x8041", 32833},     {"2147483648", std::nullopt}, {"12a", std::nullopt},
+        {"", std::nullopt}, {"1.5", std::nullopt}, {"- 1", std::nullopt},
     };
     for (const auto& [text, value] : texts) store.WriteValue(HKEY_CURRENT_USER, s, text, TRegValue::String(text));
     store.WriteValue(HKEY_CURRENT_USER, s, "Dword", TRegValue::Integer(32833));

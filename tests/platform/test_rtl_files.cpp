@@ -92,8 +92,7 @@ TEST_F(FilesTest, ModificationTime) {
     EXPECT_EQ(rtl::FileAge(Path("f")), 1000000123);
     auto t = rtl::FileModificationTime(Path("f"));
     ASSERT_TRUE(t);
-    EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(t->time_since_epoch()).count(),
-              1000000123456789);
+    EXPECT_EQ(std::chrono::duration_cast<std::chrono::microseconds>(t->time_since_epoch()).count(), 1000000123456789);
 }
 
 TEST_F(FilesTest, WriteFileAtomicCreatesAndReplaces) {

@@ -44,17 +44,16 @@ const char* kNullText = nullptr;
 INSTANTIATE_TEST_SUITE_P(
     Integers, FormatTest,
     testing::Values(FormatCase{"%d", {42}, "42"}, FormatCase{"%d", {-42}, "-42"},
-                    FormatCase{"%d", {INT_MIN}, "-2147483648"},
-                    FormatCase{"%d", {INT64_MIN}, "-9223372036854775808"},
+                    FormatCase{"%d", {INT_MIN}, "-2147483648"}, FormatCase{"%d", {INT64_MIN}, "-9223372036854775808"},
                     FormatCase{"%d", {int64_t{12345678901}}, "12345678901"},
-                    FormatCase{"%d", {4000000000u}, "4000000000"},
-                    FormatCase{"%5d|%-5d|", {12, 12}, "   12|12   |"}, FormatCase{"%.5d", {-12}, "-00012"},
-                    FormatCase{"%8.3d|", {7}, "     007|"}, FormatCase{"%*d", {6, 12}, "    12"},
-                    FormatCase{"%-*d|", {4, 1}, "1   |"}, FormatCase{"%05d", {5}, "    5"},
-                    FormatCase{"%u", {-1}, "4294967295"}, FormatCase{"%u", {int64_t{-1}}, "18446744073709551615"},
-                    FormatCase{"%x", {255}, "FF"}, FormatCase{"%.4x", {255}, "00FF"},
-                    FormatCase{"%x", {-1}, "FFFFFFFF"}, FormatCase{"%x", {int64_t{-1}}, "FFFFFFFFFFFFFFFF"},
-                    FormatCase{"%X|%D", {171, 3}, "AB|3"}, FormatCase{"%s=%d", {kName, 32833}, "ActionConfig=32833"},
+                    FormatCase{"%d", {4000000000u}, "4000000000"}, FormatCase{"%5d|%-5d|", {12, 12}, "   12|12   |"},
+                    FormatCase{"%.5d", {-12}, "-00012"}, FormatCase{"%8.3d|", {7}, "     007|"},
+                    FormatCase{"%*d", {6, 12}, "    12"}, FormatCase{"%-*d|", {4, 1}, "1   |"},
+                    FormatCase{"%05d", {5}, "    5"}, FormatCase{"%u", {-1}, "4294967295"},
+                    FormatCase{"%u", {int64_t{-1}}, "18446744073709551615"}, FormatCase{"%x", {255}, "FF"},
+                    FormatCase{"%.4x", {255}, "00FF"}, FormatCase{"%x", {-1}, "FFFFFFFF"},
+                    FormatCase{"%x", {int64_t{-1}}, "FFFFFFFFFFFFFFFF"}, FormatCase{"%X|%D", {171, 3}, "AB|3"},
+                    FormatCase{"%s=%d", {kName, 32833}, "ActionConfig=32833"},
                     FormatCase{"SourceBreakPoint &%d", {9}, "SourceBreakPoint &9"}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,32 +62,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"[%s]", {"literal"}, "[literal]"}, FormatCase{"[%s]", {'z'}, "[z]"},
                     FormatCase{"[%s]", {kNullText}, "[]"}, FormatCase{"%5s|%-5s|", {"ab", "ab"}, "   ab|ab   |"},
                     FormatCase{"%.2s|%5.2s|", {"abcdef", "abcdef"}, "ab|   ab|"},
-                    FormatCase{"%1:s %0:s %s", {"a", "b", "c"}, "b a b"},
-                    FormatCase{"%*:s%s", {1, "a", "b"}, "ab"},
+                    FormatCase{"%1:s %0:s %s", {"a", "b", "c"}, "b a b"}, FormatCase{"%*:s%s", {1, "a", "b"}, "ab"},
                     FormatCase{"%s %%d 100%%", {"x"}, "x %d 100%"}, FormatCase{"no specifiers", {}, "no specifiers"},
                     FormatCase{"%S", {"upper type letter"}, "upper type letter"},
-                    FormatCase{"\xb6\xd4\xcf\xf3\xb5\xc4%s\xca\xf4\xd0\xd4", {"Enabled"},
-                               "\xb6\xd4\xcf\xf3\xb5\xc4" "Enabled\xca\xf4\xd0\xd4"}));
+                    FormatCase{"\xb6\xd4\xcf\xf3\xb5\xc4%s\xca\xf4\xd0\xd4",
+                               {"Enabled"},
+                               "\xb6\xd4\xcf\xf3\xb5\xc4"
+                               "Enabled\xca\xf4\xd0\xd4"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Floats, FormatTest,
-    testing::Values(
-        FormatCase{"%f", {1234.5}, "1234.50"}, FormatCase{"%.0f", {2.5}, "3"}, FormatCase{"%.0f", {-2.5}, "-3"},
-        FormatCase{"%.2f", {0.125}, "0.13"}, FormatCase{"%.2f", {0.15}, "0.15"}, FormatCase{"%.2f", {-0.001}, "0.00"},
-        FormatCase{"%.1f", {9.96}, "10.0"}, FormatCase{"%.3f", {1e-10}, "0.000"},
-        FormatCase{"%8.3f|", {3.14159}, "   3.142|"}, FormatCase{"%-*.*f|", {9, 3, 1.5}, "1.500    |"},
-        FormatCase{"%f", {1.5f}, "1.50"}, FormatCase{"%e", {1234.5}, "1.23450000000000E+003"},
-        FormatCase{"%.3e", {1234.5}, "1.23E+003"}, FormatCase{"%.3e", {9.999}, "1.00E+001"},
-        FormatCase{"%e", {0.0}, "0.00000000000000E+000"}, FormatCase{"%.2e", {-1.5e-300}, "-1.5E-300"},
-        FormatCase{"%g", {1e20}, "1E20"}, FormatCase{"%g", {1.5e-7}, "1.5E-7"}, FormatCase{"%g", {0.1}, "0.1"},
-        FormatCase{"%g", {100.0}, "100"}, FormatCase{"%g", {0.0}, "0"}, FormatCase{"%g", {-0.5}, "-0.5"},
-        FormatCase{"%g", {1e15}, "1E15"}, FormatCase{"%g", {123456789012345.0}, "123456789012345"},
-        FormatCase{"%g", {1e-4}, "0.0001"}, FormatCase{"%g", {1e-5}, "1E-5"}, FormatCase{"%g", {9.9999e-6}, "9.9999E-6"},
-        FormatCase{"%g", {1.0 / 3}, "0.333333333333333"}, FormatCase{"%g", {0.1 + 0.2}, "0.3"},
-        FormatCase{"%.3g", {1234.5}, "1.23E3"}, FormatCase{"%.3g", {0.0012345}, "0.00123"},
-        FormatCase{"%n", {1234567.891}, "1,234,567.89"}, FormatCase{"%.0n", {-1234567.891}, "-1,234,568"},
-        FormatCase{"%n", {999.999}, "1,000.00"}, FormatCase{"%n", {12.0}, "12.00"},
-        FormatCase{"%m", {1234.5}, "$1,234.50"}, FormatCase{"%m", {-1234.5}, "($1,234.50)"}));
+    testing::Values(FormatCase{"%f", {1234.5}, "1234.50"}, FormatCase{"%.0f", {2.5}, "3"},
+                    FormatCase{"%.0f", {-2.5}, "-3"}, FormatCase{"%.2f", {0.125}, "0.13"},
+                    FormatCase{"%.2f", {0.15}, "0.15"}, FormatCase{"%.2f", {-0.001}, "0.00"},
+                    FormatCase{"%.1f", {9.96}, "10.0"}, FormatCase{"%.3f", {1e-10}, "0.000"},
+                    FormatCase{"%8.3f|", {3.14159}, "   3.142|"}, FormatCase{"%-*.*f|", {9, 3, 1.5}, "1.500    |"},
+                    FormatCase{"%f", {1.5f}, "1.50"}, FormatCase{"%e", {1234.5}, "1.23450000000000E+003"},
+                    FormatCase{"%.3e", {1234.5}, "1.23E+003"}, FormatCase{"%.3e", {9.999}, "1.00E+001"},
+                    FormatCase{"%e", {0.0}, "0.00000000000000E+000"}, FormatCase{"%.2e", {-1.5e-300}, "-1.5E-300"},
+                    FormatCase{"%g", {1e20}, "1E20"}, FormatCase{"%g", {1.5e-7}, "1.5E-7"},
+                    FormatCase{"%g", {0.1}, "0.1"}, FormatCase{"%g", {100.0}, "100"}, FormatCase{"%g", {0.0}, "0"},
+                    FormatCase{"%g", {-0.5}, "-0.5"}, FormatCase{"%g", {1e15}, "1E15"},
+                    FormatCase{"%g", {123456789012345.0}, "123456789012345"}, FormatCase{"%g", {1e-4}, "0.0001"},
+                    FormatCase{"%g", {1e-5}, "1E-5"}, FormatCase{"%g", {9.9999e-6}, "9.9999E-6"},
+                    FormatCase{"%g", {1.0 / 3}, "0.333333333333333"}, FormatCase{"%g", {0.1 + 0.2}, "0.3"},
+                    FormatCase{"%.3g", {1234.5}, "1.23E3"}, FormatCase{"%.3g", {0.0012345}, "0.00123"},
+                    FormatCase{"%n", {1234567.891}, "1,234,567.89"}, FormatCase{"%.0n", {-1234567.891}, "-1,234,568"},
+                    FormatCase{"%n", {999.999}, "1,000.00"}, FormatCase{"%n", {12.0}, "12.00"},
+                    FormatCase{"%m", {1234.5}, "$1,234.50"}, FormatCase{"%m", {-1234.5}, "($1,234.50)"}));
 
 INSTANTIATE_TEST_SUITE_P(Pointers, FormatTest,
                          testing::Values(FormatCase{"%p", {reinterpret_cast<void*>(0x1234)}, "0000000000001234"},
@@ -115,14 +116,15 @@ TEST_P(BadFormatTest, RaisesConvertError) {
 
 int g_anything;
 
-INSTANTIATE_TEST_SUITE_P(
-    All, BadFormatTest,
-    testing::Values(BadFormat{"%d", {"x"}}, BadFormat{"%d", {1.5}}, BadFormat{"%x", {1.0}}, BadFormat{"%u", {'c'}},
-                    BadFormat{"%s", {12}}, BadFormat{"%s", {&g_anything}}, BadFormat{"%f", {1}},
-                    BadFormat{"%e", {"1.5"}}, BadFormat{"%p", {1}}, BadFormat{"%d", {}}, BadFormat{"%d %d", {1}},
-                    BadFormat{"%", {}}, BadFormat{"abc%", {1}}, BadFormat{"%5", {1}}, BadFormat{"%.", {1.0}},
-                    BadFormat{"%z", {1}}, BadFormat{"%3:d", {1}}, BadFormat{"%-3:d", {1}}, BadFormat{"%:d", {1}},
-                    BadFormat{"%*d", {"x", 1}}, BadFormat{"%.*f", {1.0, 1.0}}));
+INSTANTIATE_TEST_SUITE_P(All, BadFormatTest,
+                         testing::Values(BadFormat{"%d", {"x"}}, BadFormat{"%d", {1.5}}, BadFormat{"%x", {1.0}},
+                                         BadFormat{"%u", {'c'}}, BadFormat{"%s", {12}}, BadFormat{"%s", {&g_anything}},
+                                         BadFormat{"%f", {1}}, BadFormat{"%e", {"1.5"}}, BadFormat{"%p", {1}},
+                                         BadFormat{"%d", {}}, BadFormat{"%d %d", {1}}, BadFormat{"%", {}},
+                                         BadFormat{"abc%", {1}}, BadFormat{"%5", {1}}, BadFormat{"%.", {1.0}},
+                                         BadFormat{"%z", {1}}, BadFormat{"%3:d", {1}}, BadFormat{"%-3:d", {1}},
+                                         BadFormat{"%:d", {1}}, BadFormat{"%*d", {"x", 1}},
+                                         BadFormat{"%.*f", {1.0, 1.0}}));
 
 TEST(FloatToStr, SpecialValuesAndGeneralForm) {
     EXPECT_EQ(rtl::FloatToStr(std::numeric_limits<double>::quiet_NaN()), "NAN");
@@ -196,18 +198,18 @@ TEST(StrToInt, AcceptsWhatTheClassLibraryAccepts) {
         const char* text;
         int value;
     };
-    for (const Case& c : {Case{"0", 0}, Case{"42", 42}, Case{"-42", -42}, Case{"+7", 7}, Case{"  12", 12},
-                          Case{"$FF", 255}, Case{"$ff", 255}, Case{"0x10", 16}, Case{"-$10", -16},
-                          Case{"$FFFFFFFF", -1}, Case{"2147483647", INT_MAX}, Case{"-2147483648", INT_MIN},
-                          Case{"007", 7}}) {
+    for (const Case& c :
+         {Case{"0", 0}, Case{"42", 42}, Case{"-42", -42}, Case{"+7", 7}, Case{"  12", 12}, Case{"$FF", 255},
+          Case{"$ff", 255}, Case{"0x10", 16}, Case{"-$10", -16}, Case{"$FFFFFFFF", -1}, Case{"2147483647", INT_MAX},
+          Case{"-2147483648", INT_MIN}, Case{"007", 7}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(rtl::StrToInt(c.text), c.value);
         int v = 0;
         EXPECT_TRUE(rtl::TryStrToInt(c.text, v));
         EXPECT_EQ(v, c.value);
     }
-    for (const char* bad : {"", " ", "12 ", "1.5", "abc", "2147483648", "-2147483649", "$", "-", "$100000000",
-                            "1e3", "0x", "\t1", "99999999999999999999"}) {
+    for (const char* bad : {"", " ", "12 ", "1.5", "abc", "2147483648", "-2147483649", "$", "-", "$100000000", "1e3",
+                            "0x", "\t1", "99999999999999999999"}) {
         SCOPED_TRACE(bad);
         int v = 5;
         EXPECT_FALSE(rtl::TryStrToInt(bad, v));

@@ -137,7 +137,8 @@ void ExpectLink(KeepTest& t, const std::string& link, const std::string& to) {
 }
 
 const TKeepCase KeepCases[] = {
-    {"ModeOfAPlainFile", false,
+    {"ModeOfAPlainFile",
+     false,
      [](SaveTest& t) {
          static_cast<KeepTest&>(t).Write("u.pas", "old", 0640);
          return static_cast<KeepTest&>(t).Path("u.pas");
@@ -148,7 +149,8 @@ const TKeepCase KeepCases[] = {
          EXPECT_EQ(k.Stat("u.pas").st_mode & 07777, 0640u);
      },
      {"u.pas", "sub"}},
-    {"RelativeLinkStaysALink", false,
+    {"RelativeLinkStaysALink",
+     false,
      [](SaveTest& t) {
          auto& k = static_cast<KeepTest&>(t);
          k.Write("sub/real.pas", "old", 0600);
@@ -162,7 +164,8 @@ const TKeepCase KeepCases[] = {
          EXPECT_EQ(k.Stat("sub/real.pas").st_mode & 07777, 0600u);
      },
      {"u.pas", "sub", "sub/real.pas"}},
-    {"ChainOfLinks", false,
+    {"ChainOfLinks",
+     false,
      [](SaveTest& t) {
          auto& k = static_cast<KeepTest&>(t);
          k.Write("sub/real.pas", "old");
@@ -177,7 +180,8 @@ const TKeepCase KeepCases[] = {
          EXPECT_EQ(k.Read("sub/real.pas"), "new text");
      },
      {"u.pas", "sub", "sub/b.pas", "sub/real.pas"}},
-    {"DanglingLinkGetsItsTarget", false,
+    {"DanglingLinkGetsItsTarget",
+     false,
      [](SaveTest& t) {
          auto& k = static_cast<KeepTest&>(t);
          EXPECT_EQ(symlink("sub/made.pas", k.Path("u.pas").c_str()), 0);
@@ -189,7 +193,8 @@ const TKeepCase KeepCases[] = {
          EXPECT_EQ(k.Read("sub/made.pas"), "new text");
      },
      {"u.pas", "sub", "sub/made.pas"}},
-    {"HardLinksStayOneFile", false,
+    {"HardLinksStayOneFile",
+     false,
      [](SaveTest& t) {
          auto& k = static_cast<KeepTest&>(t);
          k.Write("u.pas", "old old old old", 0664);
@@ -206,7 +211,8 @@ const TKeepCase KeepCases[] = {
          EXPECT_EQ(a.st_mode & 07777, 0664u);
      },
      {"u.pas", "sub", "sub/twin.pas"}},
-    {"OwnerGroupAndSetuidBits", true,
+    {"OwnerGroupAndSetuidBits",
+     true,
      [](SaveTest& t) {
          auto& k = static_cast<KeepTest&>(t);
          k.Write("u.pas", "old");
@@ -323,7 +329,8 @@ TEST_F(SaveTest, AFormAndItsUnitAreWrittenBothOrNeither) {
     // The unit may not be written: the form stays as it is too.
     ASSERT_EQ(chmod(Path("Main.pas").c_str(), 0444), 0);
     try {
-        rtl::WriteFilesAtomic({{Path("Main.dfm"), "changed form", std::nullopt}, {Path("Main.pas"), "changed unit", std::nullopt}});
+        rtl::WriteFilesAtomic(
+            {{Path("Main.dfm"), "changed form", std::nullopt}, {Path("Main.pas"), "changed unit", std::nullopt}});
         ADD_FAILURE() << "a read-only unit was written";
     } catch (const rtl::EWriteError& e) {
         EXPECT_EQ(e.Message().rfind("Cannot write file " + Path("Main.pas") + ": ", 0), 0u) << e.Message();
@@ -333,9 +340,10 @@ TEST_F(SaveTest, AFormAndItsUnitAreWrittenBothOrNeither) {
 
     // The unit changed on disk: neither is written.
     ASSERT_EQ(chmod(Path("Main.pas").c_str(), 0644), 0);
-    EXPECT_THROW(rtl::WriteFilesAtomic({{Path("Main.dfm"), "changed form", std::nullopt},
-                                        {Path("Main.pas"), "changed unit", rtl::FileVersionOf("unit Main; Button1\n")}}),
-                 rtl::EFileChanged);
+    EXPECT_THROW(
+        rtl::WriteFilesAtomic({{Path("Main.dfm"), "changed form", std::nullopt},
+                               {Path("Main.pas"), "changed unit", rtl::FileVersionOf("unit Main; Button1\n")}}),
+        rtl::EFileChanged);
     EXPECT_EQ(Read("Main.dfm"), form);
     EXPECT_EQ(Read("Main.pas"), unit);
     EXPECT_EQ(Entries(), files);
@@ -348,11 +356,11 @@ TEST_F(SaveTest, AFormAndItsUnitAreWrittenBothOrNeither) {
 // The calls of a save that can fail for reasons of the file system.
 bool IsFileCall(long nr) {
     static const std::set<long> calls{
-        SYS_read,       SYS_write,    SYS_open,       SYS_stat,      SYS_fstat,     SYS_lstat,     SYS_pread64,
-        SYS_pwrite64,   SYS_access,   SYS_flock,      SYS_fsync,     SYS_fdatasync, SYS_ftruncate, SYS_getdents64,
-        SYS_rename,     SYS_link,     SYS_unlink,     SYS_readlink,  SYS_fchmod,    SYS_fchown,    SYS_listxattr,
-        SYS_openat,     SYS_newfstatat, SYS_unlinkat, SYS_renameat,  SYS_linkat,    SYS_readlinkat, SYS_faccessat,
-        SYS_fallocate,  SYS_renameat2, SYS_getrandom, SYS_statx,     SYS_faccessat2};
+        SYS_read,      SYS_write,      SYS_open,      SYS_stat,     SYS_fstat,     SYS_lstat,      SYS_pread64,
+        SYS_pwrite64,  SYS_access,     SYS_flock,     SYS_fsync,    SYS_fdatasync, SYS_ftruncate,  SYS_getdents64,
+        SYS_rename,    SYS_link,       SYS_unlink,    SYS_readlink, SYS_fchmod,    SYS_fchown,     SYS_listxattr,
+        SYS_openat,    SYS_newfstatat, SYS_unlinkat,  SYS_renameat, SYS_linkat,    SYS_readlinkat, SYS_faccessat,
+        SYS_fallocate, SYS_renameat2,  SYS_getrandom, SYS_statx,    SYS_faccessat2};
     return calls.count(nr) > 0;
 }
 
@@ -446,7 +454,8 @@ protected:
         std::vector<std::string> bytes;
         for (const std::string& f : GetParam().Files) bytes.push_back(New(f));
         std::vector<rtl::TFileWrite> files;
-        for (size_t i = 0; i < bytes.size(); ++i) files.push_back({Path(GetParam().Files[i]), bytes[i], rtl::FileVersionOf(Old(GetParam().Files[i]))});
+        for (size_t i = 0; i < bytes.size(); ++i)
+            files.push_back({Path(GetParam().Files[i]), bytes[i], rtl::FileVersionOf(Old(GetParam().Files[i]))});
         rtl::WriteFilesAtomic(files);
     }
     // "old" or "new" when every file (and every hard link) holds its old or new text whole.
@@ -502,12 +511,13 @@ TEST_P(InterruptedTest, ASaveThatFailsAtAnyCallLeavesTheOldTextsOrSucceedsAndLea
     EXPECT_EQ(outcomes, (std::set<int>{0, 1})) << n << " calls";
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, InterruptedTest,
-                         testing::Values(TScenario{"OneFile", {"u.pas"}, {}},
-                                         TScenario{"HardLinkedFile", {"u.pas"}, {{"u.pas", "sub/twin.pas"}}},
-                                         TScenario{"FormAndUnit", {"Main.dfm", "Main.pas"}, {}},
-                                         TScenario{"FormAndHardLinkedUnit", {"Main.dfm", "Main.pas"}, {{"Main.pas", "sub/Main.pas"}}}),
-                         [](const testing::TestParamInfo<TScenario>& info) { return info.param.Name; });
+INSTANTIATE_TEST_SUITE_P(
+    Saves, InterruptedTest,
+    testing::Values(TScenario{"OneFile", {"u.pas"}, {}},
+                    TScenario{"HardLinkedFile", {"u.pas"}, {{"u.pas", "sub/twin.pas"}}},
+                    TScenario{"FormAndUnit", {"Main.dfm", "Main.pas"}, {}},
+                    TScenario{"FormAndHardLinkedUnit", {"Main.dfm", "Main.pas"}, {{"Main.pas", "sub/Main.pas"}}}),
+    [](const testing::TestParamInfo<TScenario>& info) { return info.param.Name; });
 
 #endif
 

@@ -121,9 +121,8 @@ TEST(StringListSorted, OrderChangingOperationsAreRefused) {
     TStringList list;
     Fill(list, {"b", "a", "c"});
     list.SetSorted(true);
-    std::vector<std::function<void()>> refused = {
-        [&] { list.Insert(0, "z"); }, [&] { list.Put(0, "z"); }, [&] { list.Exchange(0, 2); },
-        [&] { list.Move(0, 2); }};
+    std::vector<std::function<void()>> refused = {[&] { list.Insert(0, "z"); }, [&] { list.Put(0, "z"); },
+                                                  [&] { list.Exchange(0, 2); }, [&] { list.Move(0, 2); }};
     for (auto& op : refused) {
         try {
             op();
@@ -145,8 +144,7 @@ TEST(StringListSorted, SortMatchesAReferenceSort) {
         Strings expected;
         for (int i = 0; i < n; ++i) {
             std::string s;
-            for (int k = 0, len = 1 + static_cast<int>(random() % 6); k < len; ++k)
-                s += "abAB_z"[random() % 6];
+            for (int k = 0, len = 1 + static_cast<int>(random() % 6); k < len; ++k) s += "abAB_z"[random() % 6];
             s += std::to_string(i);  // distinct even ignoring case
             list.Add(s);
             expected.push_back(s);
@@ -185,13 +183,14 @@ TEST_P(StringListText, SplitsAtEveryKindOfLineBreak) {
     EXPECT_EQ(Lines(list), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    All, StringListText,
-    testing::Values(TextCase{"a\r\nb", {"a", "b"}}, TextCase{"a\nb", {"a", "b"}}, TextCase{"a\rb", {"a", "b"}},
-                    TextCase{"a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}}, TextCase{"a\r\n", {"a"}},
-                    TextCase{"a\n\nb", {"a", "", "b"}}, TextCase{"a\r\r\nb", {"a", "", "b"}},
-                    TextCase{"a\n\rb", {"a", "", "b"}}, TextCase{"\n", {""}}, TextCase{"\r\n\r\n", {"", ""}},
-                    TextCase{"", {}}, TextCase{"single", {"single"}}));
+INSTANTIATE_TEST_SUITE_P(All, StringListText,
+                         testing::Values(TextCase{"a\r\nb", {"a", "b"}}, TextCase{"a\nb", {"a", "b"}},
+                                         TextCase{"a\rb", {"a", "b"}},
+                                         TextCase{"a\r\nb\nc\rd\r\n", {"a", "b", "c", "d"}}, TextCase{"a\r\n", {"a"}},
+                                         TextCase{"a\n\nb", {"a", "", "b"}}, TextCase{"a\r\r\nb", {"a", "", "b"}},
+                                         TextCase{"a\n\rb", {"a", "", "b"}}, TextCase{"\n", {""}},
+                                         TextCase{"\r\n\r\n", {"", ""}}, TextCase{"", {}},
+                                         TextCase{"single", {"single"}}));
 
 TEST(StringListText, JoinsWithCrLf) {
     TStringList list;
@@ -228,10 +227,10 @@ TEST(StringListCommaText, Reading) {
         const char* text;
         Strings lines;
     };
-    for (const Case& c : {Case{"a,\"b c\",d e, \"f\"\"g\" ,,h", {"a", "b c", "d", "e", "f\"g", "", "h"}},
-                          Case{"\"unterminated, still", {"unterminated, still"}}, Case{"a,", {"a"}},
-                          Case{"  ", {}}, Case{"", {}}, Case{"\"\"", {""}}, Case{"\"ab\"cd", {"ab", "cd"}},
-                          Case{"x , y", {"x", "y"}}}) {
+    for (const Case& c :
+         {Case{"a,\"b c\",d e, \"f\"\"g\" ,,h", {"a", "b c", "d", "e", "f\"g", "", "h"}},
+          Case{"\"unterminated, still", {"unterminated, still"}}, Case{"a,", {"a"}}, Case{"  ", {}}, Case{"", {}},
+          Case{"\"\"", {""}}, Case{"\"ab\"cd", {"ab", "cd"}}, Case{"x , y", {"x", "y"}}}) {
         SCOPED_TRACE(c.text);
         TStringList list;
         list.Add("previous");
@@ -354,8 +353,7 @@ TEST(StringList, ChangeNotification) {
     EXPECT_EQ(counter.changed, 4);
     try {
         list.Insert(9, "bad");
-    } catch (const rtl::EListError&) {
-    }
+    } catch (const rtl::EListError&) {}
     EXPECT_EQ(counter.changed, 4);  // a refused change is no change
 }
 

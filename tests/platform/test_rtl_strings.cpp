@@ -101,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FileNameCase{"dir\\sub/file.tar.gz", "dir\\sub/", "dir\\sub", "file.tar.gz", ".gz"},
                     FileNameCase{"a.b/c", "a.b/", "a.b", "c", ""}, FileNameCase{"a.b\\c", "a.b\\", "a.b", "c", ""},
                     FileNameCase{"/unit", "/", "/", "unit", ""}, FileNameCase{"name", "", "", "name", ""},
-                    FileNameCase{"/a/b/", "/a/b/", "/a/b", "", ""}, FileNameCase{".bashrc", "", "", ".bashrc", ".bashrc"},
-                    FileNameCase{"", "", "", "", ""}),
+                    FileNameCase{"/a/b/", "/a/b/", "/a/b", "", ""},
+                    FileNameCase{".bashrc", "", "", ".bashrc", ".bashrc"}, FileNameCase{"", "", "", "", ""}),
     [](const testing::TestParamInfo<FileNameCase>& info) { return "case" + std::to_string(info.index); });
 
 TEST(FileNames, ChangeFileExt) {

@@ -347,7 +347,7 @@ TEST(PageControl, PagesActivePageAndItsLeaving) {
     auto* one = new TTabSheet(&pages);
     auto* two = new TTabSheet(&pages);
     auto* three = new TTabSheet(&pages);
-    one->SetParent(&pages);            // nesting, as a design does
+    one->SetParent(&pages);  // nesting, as a design does
     two->SetPageControl(&pages);
     three->SetPageControl(&pages);
     EXPECT_EQ(pages.PageCount(), 3);

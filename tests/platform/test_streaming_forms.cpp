@@ -336,7 +336,8 @@ TEST(TextForms, TheWriterSplitsLongStringsAsTheIdeDoes) {
     std::string s = std::string(70, 'x') + "'" + "\x01";
     obj.Properties.push_back({"Caption", {TDfmValue::Str(s)}, 0});
     const std::string text = WriteTextForm(obj);
-    EXPECT_EQ(text, Crlf("object Label1: TLabel\n  Caption = \n    '" + std::string(64, 'x') + "' +\n    'xxxxxx'#39#1\nend\n"));
+    EXPECT_EQ(text, Crlf("object Label1: TLabel\n  Caption = \n    '" + std::string(64, 'x') +
+                         "' +\n    'xxxxxx'#39#1\nend\n"));
     EXPECT_EQ(ParseTextForm(text, "x").Properties[0].Val().Text, s);
 }
 
@@ -358,7 +359,9 @@ TEST(TextForms, ValuesAtTheEdgesReadExactly) {
         {"'x'#$41'y'", TDfmValue::vkString, 0, "xAy"},
         {"#0000000065", TDfmValue::vkString, 0, "A"},
         {"#$FFFF", TDfmValue::vkWideString, 0, "\xEF\xBF\xBF"},
-        {"#65535#$0041", TDfmValue::vkWideString, 0, "\xEF\xBF\xBF" "A"},
+        {"#65535#$0041", TDfmValue::vkWideString, 0,
+         "\xEF\xBF\xBF"
+         "A"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Spelling);
@@ -452,10 +455,11 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"DeepNesting", kDeep.c_str(), 2, "Nesting too deep"},
         MalformedCase{"UnknownClass", "object F: TFormStripe\n  object X: TFooBar\n  end\nend\n", 2,
                       "Class TFooBar not found"},
-        MalformedCase{"UnknownProperty", "object F: TFormStripe\n  object B: TButton\n    Captoin = 'x'\n  end\nend\n", 3,
-                      "Error reading B.Captoin: Unknown property: 'Captoin'"},
-        MalformedCase{"UnknownHandler", "object F: TFormStripe\n  object B: TButton\n    OnClick = btnNopeClick\n  end\nend\n",
-                      3, "Error reading B.OnClick: Method 'btnNopeClick' not found"},
+        MalformedCase{"UnknownProperty", "object F: TFormStripe\n  object B: TButton\n    Captoin = 'x'\n  end\nend\n",
+                      3, "Error reading B.Captoin: Unknown property: 'Captoin'"},
+        MalformedCase{"UnknownHandler",
+                      "object F: TFormStripe\n  object B: TButton\n    OnClick = btnNopeClick\n  end\nend\n", 3,
+                      "Error reading B.OnClick: Method 'btnNopeClick' not found"},
         MalformedCase{"HandlerOfAnotherType", "object F: TFormStripe\n  OnShow = FormClose\nend\n", 2,
                       "Error reading F.OnShow: Method 'FormClose' does not fit OnShow"},
         MalformedCase{"WrongKind", "object F: TFormStripe\n  Caption = 12\nend\n", 2,
@@ -471,14 +475,16 @@ INSTANTIATE_TEST_SUITE_P(
                       "object F: TFormStripe\n  object P: TPageControl\n    ActivePage = B\n  end\n"
                       "  object B: TButton\n  end\nend\n",
                       3, "Error reading P.ActivePage: Invalid property value"},
-        MalformedCase{"DuplicateName", "object F: TFormStripe\n  object B: TButton\n  end\n  object B: TEdit\n  end\nend\n", 4,
+        MalformedCase{"DuplicateName",
+                      "object F: TFormStripe\n  object B: TButton\n  end\n  object B: TEdit\n  end\nend\n", 4,
                       "A component named B already exists"},
         MalformedCase{"MissingAncestor", "object F: TFormStripe\n  inherited B: TButton\n  end\nend\n", 2,
                       "Ancestor component B not found"},
         MalformedCase{"PathThroughAValue", "object F: TFormStripe\n  Caption.Name = 'x'\nend\n", 2,
                       "Error reading F.Caption.Name: Invalid property value"},
-        MalformedCase{"StringsOfNumbers", "object F: TFormStripe\n  object C: TComboBox\n    Items.Strings = (1)\n  end\nend\n",
-                      3, "Error reading C.Items.Strings: Invalid property value: an integer"}),
+        MalformedCase{"StringsOfNumbers",
+                      "object F: TFormStripe\n  object C: TComboBox\n    Items.Strings = (1)\n  end\nend\n", 3,
+                      "Error reading C.Items.Strings: Invalid property value: an integer"}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(TextForms, ResourcesOfAModuleHoldDesigns) {

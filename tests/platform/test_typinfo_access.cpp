@@ -123,7 +123,8 @@ TEST(PropertyErrors, MessagesNameWhatIsWrong) {
         {"enum out of range", [&] { SetOrdProp(&button, "Visible", 2); }, "Invalid property value"},
         {"set element", [&] { StringToSet(FindPropInfo(&button, "Anchors").PropType(), "[akLeft,akMiddle]"); },
          "Invalid property element: akMiddle"},
-        {"enum text", [&] { SetPropText(&button, FindPropInfo(&button, "Visible"), "Maybe"); }, "Invalid property value"},
+        {"enum text", [&] { SetPropText(&button, FindPropInfo(&button, "Visible"), "Maybe"); },
+         "Invalid property value"},
         {"object of another class", [&] { SetObjectProp(&button, "Action", &button); }, "Invalid property value"},
     };
     for (const Case& c : cases) {
@@ -199,10 +200,10 @@ TEST(DynamicClass, PropertiesLiveInTheInstance) {
     grid.AddProperty("Kind", kindType, 1);
     grid.AddProperty("DefaultRowHeight", FloatTypeInfo());
     grid.AddProperty("Hint2", StringTypeInfo());
-    grid.AddProperty("Popup", std::make_shared<TTypeInfo>(TTypeInfo{tkClass, "TComponent", {}, nullptr,
-                                                                   &TComponent::StaticClass()}));
-    grid.AddProperty("Rows", std::make_shared<TTypeInfo>(TTypeInfo{tkClass, "TStrings", {}, nullptr,
-                                                                  &TStrings::StaticClass()}));
+    grid.AddProperty("Popup", std::make_shared<TTypeInfo>(
+                                  TTypeInfo{tkClass, "TComponent", {}, nullptr, &TComponent::StaticClass()}));
+    grid.AddProperty(
+        "Rows", std::make_shared<TTypeInfo>(TTypeInfo{tkClass, "TStrings", {}, nullptr, &TStrings::StaticClass()}));
     grid.AddProperty("OnClickCell", std::make_shared<TTypeInfo>(MakeEventType<TNotifyEvent>()));
     TDynamicClass derived("TMyGrid", grid.ClassInfo());
     derived.AddProperty("Extra", BooleanTypeInfo(), 1);

@@ -41,6 +41,4 @@ extern "C" bool INITWIZARD0001(ota::IBorlandIDEServices* services, ota::TWizardR
     return fh::InitWizard(services, Units, terminate);
 }
 
-__attribute__((destructor)) static void TestKitUnload() {
-    fh::FinalizeUnits();
-}
+__attribute__((destructor)) static void TestKitUnload() { fh::FinalizeUnits(); }

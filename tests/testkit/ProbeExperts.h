@@ -14,7 +14,6 @@
 
 namespace probes {
 
-
 inline void Note(const std::string& line) {
     const char* path = std::getenv("FH_TESTKIT_LOG");
     if (!path) return;
