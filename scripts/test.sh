@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the release build, a short run of every fuzz target, then
-# the debug build under AddressSanitizer and UndefinedBehaviorSanitizer (whose summary
-# closes the output).
+# Builds and runs every test: the format check, the release build, a short run of every
+# fuzz target, then the debug build under AddressSanitizer and UndefinedBehaviorSanitizer
+# (whose summary closes the output).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 status=0
+echo "== format"
+scripts/check-format.sh || status=1
 run_preset() {
   echo "== $1"
   cmake --preset "$1" >/dev/null
