@@ -133,8 +133,9 @@ private:
             auto* file = dynamic_cast<vcl::TControl*>(form->FindComponent("lblFile"));
             auto* bar = dynamic_cast<vcl::TProgressBar*>(form->FindComponent("ProgBar"));
             if (!file || !bar || file->Caption().empty()) continue;
-            std::string line = "[" + std::to_string(bar->Position() + 1) + "/" + std::to_string(bar->Max()) + "] " +
-                               DiffName(file->Caption());
+            std::string line = "[";
+            line += std::to_string(bar->Position() + 1) + "/" + std::to_string(bar->Max()) + "] ";
+            line += DiffName(file->Caption());
             if (line == last_) return;
             last_ = line;
             shown_ = true;

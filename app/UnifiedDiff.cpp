@@ -106,7 +106,7 @@ void AppendLine(std::string& out, char mark, std::string_view line) {
 std::string Range(int start, int count) {
     // A range of no lines names the line before it.
     std::string r = std::to_string(count == 0 ? start : start + 1);
-    if (count != 1) r += "," + std::to_string(count);
+    if (count != 1) r.append(",").append(std::to_string(count));
     return r;
 }
 

@@ -9,7 +9,7 @@
 
 namespace headless {
 
-TIDEServices::TIDEServices(THeadlessIDE& ide) : ide_(ide) { environment_["AutoSaveDesktop"] = "0"; }
+TIDEServices::TIDEServices(THeadlessIDE& ide) : ide_(ide) { environment_.emplace("AutoSaveDesktop", "0"); }
 
 int TIDEServices::AddNotifier(const rtl::IPtr<ota::IOTAIDENotifier>& notifier) {
     if (!notifier) return -1;

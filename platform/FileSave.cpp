@@ -293,8 +293,12 @@ std::string RecordText(const std::vector<TEntry>& entries) {
     std::string text = RecordHeader;
     for (const TEntry& e : entries) {
         text += e.Kind;
-        for (const std::string* name : {&e.Journal, &e.Target})
-            text += " " + std::to_string(name->size()) + ":" + *name;
+        for (const std::string* name : {&e.Journal, &e.Target}) {
+            text += ' ';
+            text += std::to_string(name->size());
+            text += ':';
+            text += *name;
+        }
         text += "\n";
     }
     return text;

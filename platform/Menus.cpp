@@ -35,7 +35,10 @@ const std::array<std::string, 256>& KeyNames() {
         n[VK_DELETE] = "Del";
         for (char c = '0'; c <= '9'; ++c) n[static_cast<unsigned char>(c)] = std::string(1, c);
         for (char c = 'A'; c <= 'Z'; ++c) n[static_cast<unsigned char>(c)] = std::string(1, c);
-        for (int i = VK_F1; i <= VK_F24; ++i) n[i] = "F" + std::to_string(i - VK_F1 + 1);
+        for (int i = VK_F1; i <= VK_F24; ++i) {
+            n[i] = 'F';
+            n[i] += std::to_string(i - VK_F1 + 1);
+        }
         n[VK_OEM_1] = ";";
         n[VK_OEM_PLUS] = "=";
         n[VK_OEM_COMMA] = ",";

@@ -121,7 +121,7 @@ char DigitAt(const TFloatRec& r, int i) {
 std::string FixedText(const TFloatRec& r, int decimals, bool grouped) {
     std::string s;
     if (r.exponent <= 0)
-        s = "0";
+        s = '0';
     else
         for (int i = 0; i < r.exponent; ++i) {
             if (grouped && i > 0 && (r.exponent - i) % 3 == 0) s += ',';
@@ -141,7 +141,7 @@ std::string GeneralText(const TFloatRec& r, int precision, int digits) {
     int n = static_cast<int>(r.digits.size());
     if (r.exponent > precision || r.exponent < -3) {
         std::string body = r.digits.substr(0, 1);
-        if (n > 1) body += "." + r.digits.substr(1);
+        if (n > 1) body.append(".").append(r.digits, 1);
         return body + "E" + Exponent(r.exponent - 1, digits, false);
     }
     if (r.exponent <= 0) return "0." + std::string(static_cast<size_t>(-r.exponent), '0') + r.digits;
@@ -249,7 +249,8 @@ double StrToFloat(std::string_view s) {
 
 std::string IntToStr(int64_t value) {
     uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    return (value < 0 ? "-" : "") + Digits(magnitude, 10);
+    std::string s = value < 0 ? "-" : "";
+    return s += Digits(magnitude, 10);
 }
 
 std::string IntToHexBits(uint64_t value, int digits) {
@@ -612,7 +613,7 @@ std::string ExpandFileName(std::string_view name) {
     }
     std::string out;
     for (std::string_view part : parts) out.append("/").append(part);
-    if (out.empty()) out = "/";
+    if (out.empty()) out += '/';
     // A trailing separator stays: it says the name is a folder.
     if (out.size() > 1 && IsSeparator(name.empty() ? 'x' : name.back())) out += '/';
     return out;

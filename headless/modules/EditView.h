@@ -21,7 +21,6 @@ class TToolBar;
 
 namespace headless {
 
-class TModuleServices;
 class TSourceEditor;
 class TEditView;
 
@@ -48,7 +47,7 @@ private:
 
 class TEditWindow {
 public:
-    TEditWindow(TModuleServices& services, int number);
+    explicit TEditWindow(int number);
     ~TEditWindow();  // frees the form with its controls
     TEditWindow(const TEditWindow&) = delete;
     TEditWindow& operator=(const TEditWindow&) = delete;
@@ -66,7 +65,6 @@ public:
 private:
     void SyncTabs();
 
-    TModuleServices& services_;
     int number_;
     vcl::TForm* form_ = nullptr;
     vcl::TPopupMenu* localMenu_ = nullptr;

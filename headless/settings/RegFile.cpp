@@ -66,7 +66,10 @@ std::string ValueLines(const std::string& name, const TRegValue& v) {
 void ExportKey(vcl::TRegistryStore& store, HKEY root, const std::string& path, std::string& out) {
     if (HasLineBreak(path))
         throw rtl::Exception("The key name '" + path + "' holds a line break and cannot be exported");
-    out += "[" + vcl::HiveName(root) + (path.empty() ? "" : "\\" + path) + "]\r\n";
+    out += '[';
+    out += vcl::HiveName(root);
+    if (!path.empty()) out.append("\\").append(path);
+    out += "]\r\n";
     for (const auto& name : store.GetValueNames(root, path))
         if (auto v = store.ReadValue(root, path, name)) out += ValueLines(name, *v);
     out += "\r\n";

@@ -19,7 +19,11 @@ namespace {
 
 std::string Shown(const std::string& text) { return ToTerminal(vcl::StripHotkey(text)); }
 
-std::string Quoted(const std::string& text) { return "'" + ToTerminal(text) + "'"; }
+std::string Quoted(const std::string& text) {
+    std::string quoted = "'";
+    quoted += ToTerminal(text);
+    return quoted += '\'';
+}
 
 // The words a message box or dialog offers, with the answer each gives.
 using TChoices = std::vector<std::pair<std::string, int>>;

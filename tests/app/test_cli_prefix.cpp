@@ -119,7 +119,8 @@ TEST_F(CliPrefix, AComponentOfTheAncestorFormIsLeftToThatForm) {
     Replace(expected, "object Button2", "object btnButton2");
     Replace(expected, "object Memo2", "object memMemo2");
     EXPECT_EQ(Read("Kid.dfm"), expected);
-    EXPECT_EQ(Read("log.ini"), "[" + (dir_ / "Kid.dfm").string() + "]\r\nButton2=btnButton2\r\nMemo2=memMemo2\r\n");
+    const std::string kid = (dir_ / "Kid.dfm").string();
+    EXPECT_EQ(Read("log.ini"), "[" + kid + "]\r\nButton2=btnButton2\r\nMemo2=memMemo2\r\n");
     EXPECT_EQ(Prefix({"--table", "t.pre", "--check", "Kid.dpr"}).Status, 0);
 }
 

@@ -32,7 +32,7 @@ TEST_F(CliPrefixRefs, EveryReferenceFollowsTheRenamesIntoTheSavedForms) {
     int n = 0;
     for (const refcases::TCase& c : refcases::Cases()) {
         SCOPED_TRACE(c.What);
-        const std::string dir = "c" + std::to_string(n++);
+        const std::string dir = 'c' + std::to_string(n++);
         WriteProject(dir, c.Main, c.Other);
         std::string table = "; the case's classes\r\n";
         for (const refcases::TRename& r : c.Renames) table += std::string(r.ClassName) + "=" + r.Prefix + "\r\n";
@@ -40,7 +40,9 @@ TEST_F(CliPrefixRefs, EveryReferenceFollowsTheRenamesIntoTheSavedForms) {
         Result r = Prefix({"--table", dir + "/t.pre", "--yes", "--write", dir + "/Refs.dpr"});
         ASSERT_EQ(r.Status, 0) << r.Err;
         EXPECT_EQ(Read(dir + "/Main.dfm"), refcases::Edited(c.Main, c.MainEdits));
-        if (c.Other) EXPECT_EQ(Read(dir + "/Other.dfm"), refcases::Edited(c.Other, c.OtherEdits));
+        if (c.Other) {
+            EXPECT_EQ(Read(dir + "/Other.dfm"), refcases::Edited(c.Other, c.OtherEdits));
+        }
         // The saved project loads again, and nothing is left to rename.
         r = Prefix({"--table", dir + "/t.pre", "--check", dir + "/Refs.dpr"});
         EXPECT_EQ(r.Status, 0) << r.Out << r.Err;

@@ -290,7 +290,7 @@ TEST_F(CliQuoteRun, RunParamsReachTheProgramAsItsRuntimeReadsThem) {
         ASSERT_EQ(r.Status, 0) << r.Err;
         std::string expected = "Parameters: " + std::to_string(c.ParamStr.size()) + "\n";
         for (size_t i = 0; i < c.ParamStr.size(); ++i)
-            expected += "[" + std::to_string(i + 1) + "] " + c.ParamStr[i] + "\n";
+            expected.append("[").append(std::to_string(i + 1)).append("] ").append(c.ParamStr[i]).append("\n");
         EXPECT_EQ(r.Out, expected) << c.Params;
     }
 }

@@ -157,7 +157,9 @@ TEST(ControlsPublished, ADesignUsingTheInheritedPropertiesLoadsAndRoundTrips) {
         EXPECT_EQ(text("Edit1", "ImeName"), "Pinyin");
         EXPECT_EQ(text("Edit1", "HideSelection"), "False");
         const std::string again = rtl::ComponentToText(form);
-        if (round) EXPECT_EQ(again, written);
+        if (round) {
+            EXPECT_EQ(again, written);
+        }
         written = again;
     }
     fh::FHControlsFinalization();

@@ -56,10 +56,14 @@ TEST_F(ReferencesTest, ARenameInTheDesignerTakesEveryReferenceAlongIntoTheSavedF
             ASSERT_TRUE(component) << r.Name;
             main->RenameComponent(component, std::string(r.Prefix) + r.Name);
         }
-        if (c.Other) EXPECT_TRUE(Form(dir + "/Other.pas")->Modified()) << "the form that refers to it changed";
+        if (c.Other) {
+            EXPECT_TRUE(Form(dir + "/Other.pas")->Modified()) << "the form that refers to it changed";
+        }
         SaveAll();
         EXPECT_EQ(folder_.Read(dir + "/Main.dfm"), refcases::Edited(c.Main, c.MainEdits));
-        if (c.Other) EXPECT_EQ(folder_.Read(dir + "/Other.dfm"), refcases::Edited(c.Other, c.OtherEdits));
+        if (c.Other) {
+            EXPECT_EQ(folder_.Read(dir + "/Other.dfm"), refcases::Edited(c.Other, c.OtherEdits));
+        }
 
         // Loaded again from disk: the renamed components are there, and the references the
         // live classes hold point at them.
@@ -73,8 +77,9 @@ TEST_F(ReferencesTest, ARenameInTheDesignerTakesEveryReferenceAlongIntoTheSavedF
             for (const rtl::TDfmProperty& p : o.Properties) {
                 rtl::TComponent* holder = Handle(main, o.Name);
                 const rtl::TPropInfo* prop = holder ? rtl::GetPropInfo(holder, p.Name) : nullptr;
-                if (prop && prop->Kind() == rtl::tkClass && Handle(main, p.Val().Text))
+                if (prop && prop->Kind() == rtl::tkClass && Handle(main, p.Val().Text)) {
                     EXPECT_EQ(rtl::GetObjectProp(holder, *prop), Handle(main, p.Val().Text)) << o.Name << "." << p.Name;
+                }
             }
         Modules().CloseAll();
     }

@@ -55,7 +55,7 @@ struct TGenerator {
 TEST(ChmReader, CompressedSectionOverSeveralFramesAndResets) {
     TGenerator g;
     std::string words, noise;
-    for (int i = 0; i < 40000; ++i) words += "w" + std::to_string((g.Next() >> 8) % 3000) + " ";
+    for (int i = 0; i < 40000; ++i) words.append("w").append(std::to_string((g.Next() >> 8) % 3000)).append(" ");
     for (int i = 0; i < 40000; ++i) noise += static_cast<char>((g.Next() >> 16) & 0xFF);
     ASSERT_GT(words.size(), 3u * 65536);  // past three reset intervals of the compiler
 

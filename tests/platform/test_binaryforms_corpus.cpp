@@ -128,10 +128,9 @@ end.
         for (size_t i = 0; i < files.size(); ++i)
             list << files[i].string() << "\n" << (dir / (std::to_string(i) + ".bin")).string() << "\n";
     }
-    ASSERT_EQ(std::system(("'" + (dir / "t2b").string() + "' '" + (dir / "list.txt").string() + "' >'" +
-                           (dir / "t2b.log").string() + "'")
-                              .c_str()),
-              0);
+    const std::string t2b = (dir / "t2b").string(), list = (dir / "list.txt").string(),
+                      log = (dir / "t2b.log").string();
+    ASSERT_EQ(std::system(("'" + t2b + "' '" + list + "' >'" + log + "'").c_str()), 0);
     size_t same = 0;
     std::vector<std::string> differing;
     for (size_t i = 0; i < files.size(); ++i) {

@@ -164,7 +164,9 @@ TEST(FloatToShortestStr, FewestDigitsThatReadBackInTheClassLibrarysLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(rtl::FloatToShortestStr(c.Value), c.Text);
-        if (std::isfinite(c.Value)) EXPECT_EQ(rtl::StrToFloat(c.Text), c.Value);
+        if (std::isfinite(c.Value)) {
+            EXPECT_EQ(rtl::StrToFloat(c.Text), c.Value);
+        }
     }
 }
 

@@ -200,10 +200,8 @@ TEST(DynamicClass, PropertiesLiveInTheInstance) {
     grid.AddProperty("Kind", kindType, 1);
     grid.AddProperty("DefaultRowHeight", FloatTypeInfo());
     grid.AddProperty("Hint2", StringTypeInfo());
-    grid.AddProperty("Popup", std::make_shared<TTypeInfo>(
-                                  TTypeInfo{tkClass, "TComponent", {}, nullptr, &TComponent::StaticClass()}));
-    grid.AddProperty(
-        "Rows", std::make_shared<TTypeInfo>(TTypeInfo{tkClass, "TStrings", {}, nullptr, &TStrings::StaticClass()}));
+    grid.AddProperty("Popup", ClassTypeInfo(TComponent::StaticClass()));
+    grid.AddProperty("Rows", ClassTypeInfo(TStrings::StaticClass()));
     grid.AddProperty("OnClickCell", std::make_shared<TTypeInfo>(MakeEventType<TNotifyEvent>()));
     TDynamicClass derived("TMyGrid", grid.ClassInfo());
     derived.AddProperty("Extra", BooleanTypeInfo(), 1);
