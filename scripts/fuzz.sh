@@ -7,12 +7,14 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-30}
 # A fixed seed and a fixed number of runs from a fresh corpus make the run in the test
 # command repeatable: the same inputs every time (the time bound only cuts a slow machine
-# short). Set FUZZ_SEED=0 for a new random search.
+# short). Set FUZZ_SEED=0 for a new random search. FERNHOLD_WERROR=ON builds with warnings as
+# errors, as the test command does.
 runs=${FUZZ_RUNS:-150000}
 seed=${FUZZ_SEED:-1}
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DFERNHOLD_FUZZ=ON -DFERNHOLD_SANITIZE=ON -DFERNHOLD_TESTS=OFF -DFERNHOLD_BENCH=OFF >/dev/null
+  -DFERNHOLD_FUZZ=ON -DFERNHOLD_SANITIZE=ON -DFERNHOLD_TESTS=OFF -DFERNHOLD_BENCH=OFF \
+  -DFERNHOLD_WERROR="${FERNHOLD_WERROR:-OFF}" >/dev/null
 targets=()
 if [ -n "${FUZZ_TARGETS:-}" ]; then
   read -r -a targets <<<"$FUZZ_TARGETS"
