@@ -62,90 +62,6 @@ const TDfmProperty* TDfmObject::Find(std::string_view name) const {
     return nullptr;
 }
 
-// ---- wide strings ----------------------------------------------------------------------------
-
-namespace {
-
-void AppendUtf8(std::string& out, uint32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
-// One character of UTF-8 at `at` (any three-byte form, surrogates included); 0 bytes
-// when the bytes there are no well-formed character.
-size_t DecodeUtf8(std::string_view s, size_t at, uint32_t& c) {
-    auto b = [&](size_t i) { return static_cast<unsigned char>(s[at + i]); };
-    auto cont = [&](size_t i) { return at + i < s.size() && (b(i) & 0xC0) == 0x80; };
-    unsigned char b0 = b(0);
-    if (b0 < 0x80) {
-        c = b0;
-        return 1;
-    }
-    if (b0 >= 0xC2 && b0 < 0xE0 && cont(1)) {
-        c = ((b0 & 0x1Fu) << 6) | (b(1) & 0x3Fu);
-        return 2;
-    }
-    if (b0 >= 0xE0 && b0 < 0xF0 && cont(1) && cont(2)) {
-        c = ((b0 & 0x0Fu) << 12) | ((b(1) & 0x3Fu) << 6) | (b(2) & 0x3Fu);
-        return c >= 0x800 ? 3 : 0;
-    }
-    if (b0 >= 0xF0 && b0 < 0xF5 && cont(1) && cont(2) && cont(3)) {
-        c = ((b0 & 0x07u) << 18) | ((b(1) & 0x3Fu) << 12) | ((b(2) & 0x3Fu) << 6) | (b(3) & 0x3Fu);
-        return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
-    }
-    return 0;
-}
-
-}  // namespace
-
-std::string WideToUtf8(std::u16string_view units) {
-    std::string out;
-    out.reserve(units.size());
-    for (size_t i = 0; i < units.size(); ++i) {
-        uint32_t u = units[i];
-        if (u >= 0xD800 && u < 0xDC00 && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] < 0xE000) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-            ++i;
-        }
-        AppendUtf8(out, u);
-    }
-    return out;
-}
-
-std::u16string Utf8ToWide(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size();) {
-        uint32_t c = 0;
-        size_t n = DecodeUtf8(text, i, c);
-        if (n == 0) {  // a stray byte stands for itself
-            c = static_cast<unsigned char>(text[i]);
-            n = 1;
-        }
-        if (c >= 0x10000) {
-            out += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-            out += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
-        i += n;
-    }
-    return out;
-}
-
 // ---- the parser ------------------------------------------------------------------------------
 
 namespace {
@@ -326,18 +242,13 @@ private:
                     i += 2;
                     continue;
                 }
-                uint32_t c = 0;
+                char32_t c = 0;
                 size_t n = DecodeUtf8(run, i, c);
                 if (n == 0) {  // not UTF-8: the byte stands for itself
                     c = Byte(run[i]);
                     n = 1;
                 }
-                if (c >= 0x10000) {
-                    *wide += static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10));
-                    *wide += static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF));
-                } else {
-                    *wide += static_cast<char16_t>(c);
-                }
+                AppendUtf16(*wide, c);
                 i += n;
             }
         };

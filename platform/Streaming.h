@@ -26,6 +26,7 @@
 #include "Classes.h"
 #include "Resources.h"
 #include "SysUtils.h"
+#include "Utf8.h"
 
 namespace rtl {
 
@@ -136,11 +137,9 @@ struct TDfmObject {
 
 // ---- text --------------------------------------------------------------------------------
 
-// The characters of a wide string: UTF-16 code units to UTF-8 and back. A unit that
-// pairs with no other (a lone surrogate) gets the three-byte form of its number, so
-// that every sequence of units comes back unchanged.
-std::string WideToUtf8(std::u16string_view units);
-std::u16string Utf8ToWide(std::string_view text);
+// The characters of a wide string are held as UTF-8 (platform/Utf8: WideToUtf8 and
+// Utf8ToWide), a lone surrogate as the three-byte form of its number, so that every
+// sequence of units comes back unchanged.
 
 // Parses one object of text. `source` names the text in errors (a file or resource name).
 TDfmObject ParseTextForm(std::string_view text, const std::string& source);

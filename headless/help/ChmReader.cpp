@@ -11,6 +11,8 @@
 #include <new>
 #include <sstream>
 
+#include "platform/Utf8.h"
+
 namespace headless {
 
 EChmError::~EChmError() = default;
@@ -239,24 +241,6 @@ std::string Lower(std::string_view s) {
     return r;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x110000) {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // The text of a character reference at html[i] ('&'), advancing i past it.
 std::string Entity(std::string_view html, size_t& i) {
     size_t semi = html.substr(i, 12).find(';');  // a reference is short: look no further
@@ -268,7 +252,7 @@ std::string Entity(std::string_view html, size_t& i) {
     std::string name = Lower(html.substr(i + 1, semi - i - 1));
     std::string out;
     if (!name.empty() && name[0] == '#') {
-        uint32_t cp = 0;
+        char32_t cp = 0;
         bool hex = name.size() > 1 && name[1] == 'x';
         for (size_t k = hex ? 2 : 1; k < name.size(); ++k) {
             int d = std::isdigit(static_cast<unsigned char>(name[k]))           ? name[k] - '0'
@@ -278,9 +262,9 @@ std::string Entity(std::string_view html, size_t& i) {
                 ++i;
                 return "&";
             }
-            cp = cp * (hex ? 16 : 10) + static_cast<uint32_t>(d);
+            cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
         }
-        AppendUtf8(out, cp);
+        rtl::AppendUtf8(out, cp);
     } else {
         static const std::pair<const char*, const char*> named[] = {
             {"amp", "&"}, {"lt", "<"}, {"gt", ">"}, {"quot", "\""}, {"apos", "'"}, {"nbsp", " "}, {"copy", "(c)"}};

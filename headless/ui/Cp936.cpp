@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Utf8.h"
+
 namespace headless {
 
 namespace {
@@ -43,8 +45,6 @@ std::string Convert(iconv_t cd, std::string_view text, Skip skip) {
     out.append(buf, o - buf);
     return out;
 }
-
-size_t Utf8Length(unsigned char lead) { return lead < 0xc0 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4; }
 
 }  // namespace
 
@@ -81,8 +81,10 @@ std::string GbkTo(std::string_view text, const std::string& charset) {
     iconv_t cd = iconv_open(charset.c_str(), "UTF-8");
     if (cd == reinterpret_cast<iconv_t>(-1)) return utf8;
     std::string out = Convert(cd, utf8, [](std::string_view rest, std::string& out) {
+        // One character stands for all its bytes.
         out += '?';
-        return std::min(Utf8Length(static_cast<unsigned char>(rest[0])), rest.size());
+        char32_t c = 0;
+        return std::max<size_t>(rtl::DecodeUtf8(rest, 0, c), 1);
     });
     iconv_close(cd);
     return out;

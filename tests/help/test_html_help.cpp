@@ -2,6 +2,7 @@
 // control bound and showing topics, controls that cannot be bound (the user is told
 // the viewer is not available and nothing is called), the help file next to the
 // module, and the menu's "Contents..." of the loaded add-in.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "platform/ActnList.h"
 #include "platform/Dialogs.h"
 #include "platform/Registry.h"
+#include "tests/headless/EditorsFixture.h"
 
 namespace {
 
@@ -98,6 +100,35 @@ TEST_F(HtmlHelp, UnloadingClosesTheControlAndTheNextRequestBindsItAgain) {
     EXPECT_TRUE(fh::HtmlHelpLoaded());
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].substr(0, 15), "Comment Striper");
+}
+
+// The wide entry of the IDE's control takes the file name in UTF-16: characters of two,
+// three and four bytes in UTF-8 and, as the platform holds it, a lone surrogate.
+TEST_F(HtmlHelp, TheControlsWideEntryTakesTheFileNameInUtf16) {
+    void* control = dlopen(FH_BIN_DIR "/libfh_htmlhelp.so", RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(control, nullptr) << dlerror();
+    auto wide = reinterpret_cast<fh::THtmlHelpW>(dlsym(control, "HtmlHelpW"));
+    ASSERT_NE(wide, nullptr);
+    TTempFolder folder;
+    std::u16string base;  // the folder's name is plain ASCII
+    for (char c : folder.Path()) base += static_cast<char16_t>(c);
+    const std::pair<std::u16string, std::string> names[] = {
+        {u"Hilfe \u00C4\u20AC\xD83D\xDE00", "Hilfe \xC3\x84\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {u"lone \xD800", "lone \xED\xA0\x80"},
+    };
+    for (const auto& [name, bytes] : names) {
+        SCOPED_TRACE(bytes);
+        const std::string file = folder.Path() + "/" + bytes + "/FHHelp.chm";
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::filesystem::copy_file(std::string(FH_BIN_DIR) + "/Help/FHHelp.chm", file);
+        ui_.Clear();
+        const std::u16string path = base + u"/" + name + u"/FHHelp.chm";
+        EXPECT_NE(wide(0, path.c_str(), fh::HH_HELP_CONTEXT, 1), 0u);
+        std::vector<std::string> shown = Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].substr(0, 15), "Fernhold Help\n\n");
+    }
+    EXPECT_EQ(dlclose(control), 0);
 }
 
 TEST_F(HtmlHelp, AControlThatCannotBeBoundIsNeverCalled) {

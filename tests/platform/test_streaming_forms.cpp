@@ -362,6 +362,11 @@ TEST(TextForms, ValuesAtTheEdgesReadExactly) {
         {"#65535#$0041", TDfmValue::vkWideString, 0,
          "\xEF\xBF\xBF"
          "A"},
+        {"#55357#56832", TDfmValue::vkWideString, 0, "\xF0\x9F\x98\x80"},  // a pair: one character
+        // Lone surrogates are held as their numbers and written back as they were.
+        {"#55296", TDfmValue::vkWideString, 0, "\xED\xA0\x80"},
+        {"#56832#55357", TDfmValue::vkWideString, 0, "\xED\xB8\x80\xED\xA0\xBD"},
+        {"'a'#56319", TDfmValue::vkWideString, 0, "a\xED\xAF\xBF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Spelling);
