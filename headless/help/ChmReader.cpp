@@ -253,17 +253,26 @@ std::string Entity(std::string_view html, size_t& i) {
     std::string out;
     if (!name.empty() && name[0] == '#') {
         char32_t cp = 0;
-        bool hex = name.size() > 1 && name[1] == 'x';
-        for (size_t k = hex ? 2 : 1; k < name.size(); ++k) {
+        const bool hex = name.size() > 1 && name[1] == 'x';
+        const size_t first = hex ? 2 : 1;
+        if (name.size() == first) {  // no digits: no reference
+            ++i;
+            return "&";
+        }
+        for (size_t k = first; k < name.size(); ++k) {
             int d = std::isdigit(static_cast<unsigned char>(name[k]))           ? name[k] - '0'
                     : hex && std::isxdigit(static_cast<unsigned char>(name[k])) ? 10 + (name[k] | 0x20) - 'a'
                                                                                 : -1;
-            if (d < 0 || cp > 0x10FFFF) {
+            if (d < 0) {
                 ++i;
                 return "&";
             }
-            cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
+            // Past the last character the number only needs to stay past it.
+            if (cp <= rtl::MaxCodePoint) cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
         }
+        // As HTML reads them: a reference to 0, to a surrogate or past the last character
+        // is the replacement character.
+        if (cp == 0 || (cp >= 0xD800 && cp < 0xE000) || cp > rtl::MaxCodePoint) cp = rtl::ReplacementChar;
         rtl::AppendUtf8(out, cp);
     } else {
         static const std::pair<const char*, const char*> named[] = {

@@ -114,6 +114,12 @@ TEST(ChmReader, HtmlBecomesReadableText) {
          "Head\nOne two"},
         {"<ul><li>first</li><li>second <b>bold</b></li></ul>", "- first\n- second bold"},
         {"a &amp; b &lt;c&gt; &quot;d&quot; &#65;&#x42; &unknown; &", "a & b <c> \"d\" AB &unknown; &"},
+        // Numeric references as HTML reads them: every character, and the replacement
+        // character for a number that is none.
+        {"&#xE9;&#8364;&#X1F600;&#x10FFFF;", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\xF4\x8F\xBF\xBF"},
+        {"[&#xD800;][&#57343;][&#0;]", "[\xEF\xBF\xBD][\xEF\xBF\xBD][\xEF\xBF\xBD]"},
+        {"[&#x110000;][&#1114112;][&#99999999;]", "[\xEF\xBF\xBD][\xEF\xBF\xBD][\xEF\xBF\xBD]"},
+        {"&#; &#x; &#12a; &#xG;", "&#; &#x; &#12a; &#xG;"},  // no number: no reference
         {"line<br>next<!-- hidden <p> -->end", "line\nnextend"},
         {"<script>var x = '<p>';</script>text", "text"},
         {"unclosed <b", "unclosed"},
