@@ -51,6 +51,32 @@ TEST(ControlsPublished, PropertiesWithTheirStoredDefaults) {
         EXPECT_EQ(p->Default, c.defaultValue) << c.cls->Name << "." << c.name;
         EXPECT_EQ(p->Writable(), c.writable) << c.name;
     }
+    // Written: the radio box's state always, the check box's only when unchecked; the
+    // boxes' own properties in the order they are published.
+    vcl::TForm form(nullptr);
+    form.SetName("Form1");
+    auto* check = new fh::TFHCheckGroupBox(&form);
+    check->SetName("Check1");
+    check->SetParent(&form);
+    auto* radio = new fh::TFHRadioGroupBox(&form);
+    radio->SetName("Radio1");
+    radio->SetParent(&form);
+    auto box = [](const char* name, const char* cls, const char* own) {
+        return std::string("  object ") + name + ": " + cls +
+               "\r\n    Left = 0\r\n    Top = 0\r\n    Width = 0\r\n    Height = 0\r\n" + own + "  end\r\n";
+    };
+    const std::string head =
+        "object Form1: TForm\r\n  Left = 0\r\n  Top = 0\r\n  ClientHeight = 0\r\n  ClientWidth = 0\r\n";
+    EXPECT_EQ(rtl::ComponentToText(form), head + box("Check1", "TFHCheckGroupBox", "") +
+                                              box("Radio1", "TFHRadioGroupBox", "    Checked = True\r\n") + "end\r\n");
+    for (const char* name : {"Check1", "Radio1"}) {
+        auto* b = form.FindComponent(name);
+        for (const char* prop : {"Checked", "Ctl3D", "FrameVisible"})
+            rtl::SetPropText(b, rtl::FindPropInfo(b, prop), "False");
+    }
+    const char* own = "    Checked = False\r\n    Ctl3D = False\r\n    FrameVisible = False\r\n";
+    EXPECT_EQ(rtl::ComponentToText(form),
+              head + box("Check1", "TFHCheckGroupBox", own) + box("Radio1", "TFHRadioGroupBox", own) + "end\r\n");
 }
 
 TEST(ControlsPublished, ValuesAsTextGoThroughTheControlsOwnSetters) {
