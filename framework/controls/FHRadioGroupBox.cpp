@@ -1,6 +1,5 @@
 #include "framework/controls/FHRadioGroupBox.h"
 
-#include "framework/controls/FHCheckGroupBox.h"
 #include "platform/TypInfo.h"
 
 namespace fh {
@@ -13,31 +12,17 @@ void THackRadioButton::SetChecked(bool checked) {
 
 // Checked has no default: it is always stored.
 const rtl::TTypeData* TFHRadioGroupBox::PublishedData(const rtl::TClassInfo& cls) {
-    // The published list is a table, packed by hand.
-    // clang-format off
     static const rtl::TTypeData data =
-        rtl::TPublisher<TFHRadioGroupBox>(cls)
-            .Republish({"Align", "Anchors", "BiDiMode", "Color", "Constraints", "Cursor", "DockSite", "DragCursor",
-                        "DragKind", "DragMode", "Enabled", "Font", "HelpContext", "Hint", "ParentBiDiMode",
-                        "ParentColor", "ParentCtl3D", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint",
-                        "TabStop", "Visible", "OnClick", "OnDblClick", FH_CONTROL_EVENTS, FH_DOCK_EVENTS, "OnEnter",
-                        "OnExit", "Caption"})
-            .Property("Checked", rtl::BooleanTypeInfo(), &TFHRadioGroupBox::Checked, &TFHRadioGroupBox::SetChecked)
-            .Property("Ctl3D", rtl::BooleanTypeInfo(), &TFHRadioGroupBox::Ctl3D, &TFHRadioGroupBox::SetCtl3D, 1)
-            .Property("FrameVisible", rtl::BooleanTypeInfo(), &TFHRadioGroupBox::FrameVisible,
-                      &TFHRadioGroupBox::SetFrameVisible, 1)
+        PublishCommon(rtl::TPublisher<TFHRadioGroupBox>(cls), std::nullopt)
             .Event("OnRadioButtonClick", &TFHRadioGroupBox::OnRadioButtonClick, "TNotifyEvent")
             .Creatable()
             .Build();
-    // clang-format on
     return &data;
 }
 
-TFHRadioGroupBox::TFHRadioGroupBox(rtl::TComponent* owner) : vcl::TCustomGroupBox(owner) {
+TFHRadioGroupBox::TFHRadioGroupBox(rtl::TComponent* owner) : TFHCaptionGroupBox(owner, "yy ") {
     FRadioButton = new THackRadioButton(this);
-    FRadioButton->OnClick = rtl::TNotifyEvent::Bind<&TFHRadioGroupBox::CaptionClick>(this);
-    FRadioButton->SetParent(this);
-    ApplyState(FChecked);
+    TakeCaptionControl(FRadioButton);
     if (vcl::Application) {
         FOldOnIdle = vcl::Application->OnIdle;
         FMyOnIdle = vcl::TIdleEvent::Bind<&TFHRadioGroupBox::AppIdle>(this);
@@ -79,73 +64,29 @@ void TFHRadioGroupBox::AppIdle(rtl::TObject* sender, bool& done) {
     if (FOldOnIdle) FOldOnIdle(sender, done);
 }
 
-void TFHRadioGroupBox::ApplyState(bool value) {
-    FChecked = value;
-    EnableChildren(this, value);
-    FRadioButton->SetEnabled(true);
-    // The caption shows the state at once, painted or not; only a user's click reports.
+void TFHRadioGroupBox::SetCaptionState(bool value, bool quietly) {
     const bool disabled = FRadioButton->ClicksDisabled();
-    FRadioButton->SetClicksDisabled(true);
+    FRadioButton->SetClicksDisabled(disabled || quietly);
     FRadioButton->SetState(value);
     FRadioButton->SetClicksDisabled(disabled);
 }
 
-void TFHRadioGroupBox::SetChecked(bool value) {
-    if (value == FChecked) return;
-    ApplyState(value);
-    if (value && Parent()) {
-        vcl::TWinControl* parent = Parent();
-        for (int i = 0; i < parent->ControlCount(); ++i) {
-            vcl::TControl* sibling = parent->Controls(i);
-            if (sibling == this) continue;
-            if (auto* box = dynamic_cast<TFHRadioGroupBox*>(sibling))
-                box->SetChecked(false);
-            else if (auto* radio = dynamic_cast<vcl::TRadioButton*>(sibling))
-                radio->SetChecked(false);
-        }
+void TFHRadioGroupBox::CheckedChanged(bool value) {
+    if (!value || !Parent()) return;
+    vcl::TWinControl* parent = Parent();
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        vcl::TControl* sibling = parent->Controls(i);
+        if (sibling == this) continue;
+        if (auto* box = dynamic_cast<TFHRadioGroupBox*>(sibling))
+            box->SetChecked(false);
+        else if (auto* radio = dynamic_cast<vcl::TRadioButton*>(sibling))
+            radio->SetChecked(false);
     }
-    Repaint();
-}
-
-void TFHRadioGroupBox::Loaded() {
-    vcl::TCustomGroupBox::Loaded();
-    // Only the contents: the siblings were read with their own states.
-    ApplyState(FChecked);
-    Repaint();
-}
-
-void TFHRadioGroupBox::SetFrameVisible(bool value) {
-    FFrameVisible = value;
-    Repaint();
-}
-
-void TFHRadioGroupBox::SetCtl3D(bool value) {
-    FCtl3D = value;
-    Repaint();
-}
-
-void TFHRadioGroupBox::SetText(const std::string& text) {
-    vcl::TCustomGroupBox::SetText(text);
-    Repaint();
 }
 
 void TFHRadioGroupBox::CaptionClick(rtl::TObject* sender) {
     SetChecked(FRadioButton->Checked());
     if (OnRadioButtonClick) OnRadioButtonClick(sender);
-}
-
-void TFHRadioGroupBox::Paint() {
-    vcl::TRect r;
-    if (!PaintCaptionGroupBox(*this, FFrameVisible, FCtl3D, "yy ", r)) return;
-    FRadioButton->Font().Assign(Font());
-    FRadioButton->SetText(Caption());
-    FRadioButton->SetState(FChecked);
-    FRadioButton->SetBounds(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-}
-
-void TFHRadioGroupBox::ValidateInsert(vcl::TControl* control) {
-    vcl::TCustomGroupBox::ValidateInsert(control);
-    if (control != FRadioButton) control->SetEnabled(FChecked);
 }
 
 }  // namespace fh

@@ -7,9 +7,7 @@
 // a box that goes takes itself out of that chain wherever it sits in it.
 #pragma once
 
-#include <string>
-
-#include "platform/Controls.h"
+#include "framework/controls/FHCaptionGroupBox.h"
 #include "platform/Events.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
@@ -31,20 +29,11 @@ public:
     using vcl::TButtonControl::SetClicksDisabled;
 };
 
-class TFHRadioGroupBox : public vcl::TCustomGroupBox {
+class TFHRadioGroupBox : public TFHCaptionGroupBox {
     FH_PUBLISHED(TFHRadioGroupBox, vcl::TCustomGroupBox)
 public:
     explicit TFHRadioGroupBox(rtl::TComponent* owner);
     ~TFHRadioGroupBox() override;
-
-    bool Checked() const { return FChecked; }
-    // Checking unchecks the other boxes and the plain radio buttons of the parent.
-    void SetChecked(bool value);
-    bool FrameVisible() const { return FFrameVisible; }
-    void SetFrameVisible(bool value);
-    bool Ctl3D() const { return FCtl3D; }
-    void SetCtl3D(bool value);
-    void SetText(const std::string& text) override;
 
     // The caption control; a user's click on it is its SetChecked(true).
     THackRadioButton* RadioButton() const { return FRadioButton; }
@@ -52,25 +41,21 @@ public:
     // Reported after the caption radio button was selected, with it as sender.
     rtl::TNotifyEvent OnRadioButtonClick;
 
-    // Applies the state read from the form to the contents; the siblings keep theirs.
-    void Loaded() override;
-
 protected:
-    virtual void CaptionClick(rtl::TObject* sender);
-    void Paint() override;
-    void ValidateInsert(vcl::TControl* control) override;
+    void CaptionClick(rtl::TObject* sender) override;
+    // The radio button's state routine, which reports a click only when it becomes checked.
+    void SetCaptionState(bool value, bool quietly) override;
+    // Checking unchecks the other boxes and the plain radio buttons of the parent (a
+    // box that was loaded keeps the siblings' stored states: Loaded changes no state).
+    void CheckedChanged(bool value) override;
 
 private:
-    void ApplyState(bool value);
     // Unchecks this box when a checked radio button or box of its parent has the focus,
     // then runs the handler installed before this one.
     void AppIdle(rtl::TObject* sender, bool& done);
     void UnchainIdle();
 
-    bool FFrameVisible = true;
-    bool FCtl3D = true;
     THackRadioButton* FRadioButton = nullptr;
-    bool FChecked = true;
     vcl::TIdleEvent FOldOnIdle;
     vcl::TIdleEvent FMyOnIdle;
 };

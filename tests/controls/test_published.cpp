@@ -113,6 +113,10 @@ TEST(ControlsPublished, ClassesAreKnownByNameWhileTheUnitIsStarted) {
     fh::FHControlsFinalization();
     for (const char* name : {"TFHCheckGroupBox", "TFHRadioGroupBox", "TREEdit"})
         EXPECT_EQ(rtl::GetClass(name), nullptr) << name;
+    // The boxes' parent class is the host's custom group box (their common base is no
+    // class of the class library).
+    for (const rtl::TClassInfo* cls : {&fh::TFHCheckGroupBox::StaticClass(), &fh::TFHRadioGroupBox::StaticClass()})
+        EXPECT_EQ(cls->Parent, &vcl::TCustomGroupBox::StaticClass()) << cls->Name;
 }
 
 // The group box properties the boxes take over and the edit properties the
