@@ -28,6 +28,8 @@ struct TKindCase {
     const char* Detail;  // an enumeration or set element name, a class name; "" for none
 };
 
+void PrintTo(const TKindCase& c, std::ostream* os) { *os << c.Class << "." << c.Prop << ", from " << c.Ancestor; }
+
 class CatalogueKinds : public ::testing::TestWithParam<TKindCase> {};
 
 TEST_P(CatalogueKinds, ClassAncestryAndPropertyKind) {
@@ -83,7 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
         TKindCase{"TDBEdit", "TCustomMaskEdit", "dcldb50.bpl", "DataField", rtl::tkString, ""},
         TKindCase{"TDBNavigator", "TCustomPanel", "dcldb50.bpl", "VisibleButtons", rtl::tkSet, "nbPost"},
         TKindCase{"TClientSocket", "TAbstractSocket", "dclnet50.bpl", "Port", rtl::tkInteger, ""},
-        TKindCase{"TSpinEdit", "TCustomEdit", "dclsmp50.bpl", "Value", rtl::tkInteger, ""}));
+        TKindCase{"TSpinEdit", "TCustomEdit", "dclsmp50.bpl", "Value", rtl::tkInteger, ""}),
+    [](const ::testing::TestParamInfo<TKindCase>& info) {
+        return std::string(info.param.Class) + "_" + info.param.Prop;
+    });
 
 TEST(Catalogue, PackagesListEveryClassAndEachIsKnown) {
     TComponentCatalogue& cat = TComponentCatalogue::Standard();

@@ -110,6 +110,8 @@ struct TConversionCase {
     TOTACharPos Back;  // PosToCharPos(Offset)
 };
 
+void PrintTo(const TConversionCase& c, std::ostream* os) { *os << c.Name; }
+
 class ConversionTest : public EditorsTest, public ::testing::WithParamInterface<TConversionCase> {};
 
 TEST_P(ConversionTest, CharPositionAndOffsetAgree) {

@@ -159,6 +159,8 @@ struct TMalformedCase {
     const char* What;
 };
 
+void PrintTo(const TMalformedCase& c, std::ostream* os) { *os << c.Name; }
+
 class MalformedTest : public EditorsTest, public ::testing::WithParamInterface<TMalformedCase> {};
 
 TEST_P(MalformedTest, RaisesWithFileAndLine) {

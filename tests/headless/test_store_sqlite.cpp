@@ -55,6 +55,8 @@ struct StoreKind {
     std::function<std::unique_ptr<vcl::TRegistryStore>(const TempDir&)> Make;
 };
 
+void PrintTo(const StoreKind& k, std::ostream* os) { *os << k.Name; }
+
 class StoreContract : public ::testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override { store = GetParam().Make(dir); }

@@ -81,6 +81,8 @@ struct FixtureCase {
     std::function<void(TFormFixture&)> Check;
 };
 
+void PrintTo(const FixtureCase& c, std::ostream* os) { *os << c.Name; }
+
 class PublishedLists : public ::testing::TestWithParam<FixtureCase> {};
 
 TEST_P(PublishedLists, AFormFileWithThemLoadsAndRoundTrips) {

@@ -1,8 +1,11 @@
 // Format and the number conversions of SysUtils.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -23,6 +26,31 @@ static_assert(std::is_convertible_v<char, TVarRec>);
 static_assert(std::is_convertible_v<void*, TVarRec>);
 static_assert(!std::is_constructible_v<TVarRec, bool>);
 
+// A text spelled as a test's name: letters and digits stay, the format's other
+// characters are named ("%-5d" is PctMinus5d), bytes above 127 in hex.
+std::string Spelled(std::string_view text) {
+    static const std::pair<char, const char*> names[] = {
+        {'%', "Pct"},    {'-', "Minus"}, {'+', "Plus"},  {'.', "Dot"},   {'*', "Star"}, {':', "Colon"},
+        {' ', "_"},      {'|', "Bar"},   {'[', "Open"},  {']', "Close"}, {'=', "Eq"},   {'&', "Amp"},
+        {'$', "Dollar"}, {',', "Comma"}, {'(', "Paren"}, {')', "Thesis"}};
+    std::string out;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            out += c;
+            continue;
+        }
+        auto named = std::find_if(std::begin(names), std::end(names), [c](const auto& n) { return n.first == c; });
+        if (named != std::end(names)) {
+            out += named->second;
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "x%02X", static_cast<unsigned char>(c));
+            out += hex;
+        }
+    }
+    return out.empty() ? "Empty" : out;
+}
+
 struct FormatCase {
     const char* format;
     std::vector<TVarRec> args;
@@ -32,6 +60,10 @@ struct FormatCase {
 void PrintTo(const FormatCase& c, std::ostream* os) { *os << '"' << c.format << "\" -> \"" << c.expected << '"'; }
 
 class FormatTest : public testing::TestWithParam<FormatCase> {};
+
+std::string FormatName(const testing::TestParamInfo<FormatCase>& info) {
+    return Spelled(info.param.format) + "_" + Spelled(info.param.expected);
+}
 
 TEST_P(FormatTest, Formats) {
     const FormatCase& c = GetParam();
@@ -54,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"%.4x", {255}, "00FF"}, FormatCase{"%x", {-1}, "FFFFFFFF"},
                     FormatCase{"%x", {int64_t{-1}}, "FFFFFFFFFFFFFFFF"}, FormatCase{"%X|%D", {171, 3}, "AB|3"},
                     FormatCase{"%s=%d", {kName, 32833}, "ActionConfig=32833"},
-                    FormatCase{"SourceBreakPoint &%d", {9}, "SourceBreakPoint &9"}));
+                    FormatCase{"SourceBreakPoint &%d", {9}, "SourceBreakPoint &9"}),
+    FormatName);
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, FormatTest,
@@ -68,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"\xb6\xd4\xcf\xf3\xb5\xc4%s\xca\xf4\xd0\xd4",
                                {"Enabled"},
                                "\xb6\xd4\xcf\xf3\xb5\xc4"
-                               "Enabled\xca\xf4\xd0\xd4"}));
+                               "Enabled\xca\xf4\xd0\xd4"}),
+    FormatName);
 
 INSTANTIATE_TEST_SUITE_P(
     Floats, FormatTest,
@@ -89,18 +123,31 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"%.3g", {1234.5}, "1.23E3"}, FormatCase{"%.3g", {0.0012345}, "0.00123"},
                     FormatCase{"%n", {1234567.891}, "1,234,567.89"}, FormatCase{"%.0n", {-1234567.891}, "-1,234,568"},
                     FormatCase{"%n", {999.999}, "1,000.00"}, FormatCase{"%n", {12.0}, "12.00"},
-                    FormatCase{"%m", {1234.5}, "$1,234.50"}, FormatCase{"%m", {-1234.5}, "($1,234.50)"}));
+                    FormatCase{"%m", {1234.5}, "$1,234.50"}, FormatCase{"%m", {-1234.5}, "($1,234.50)"}),
+    FormatName);
 
 INSTANTIATE_TEST_SUITE_P(Pointers, FormatTest,
                          testing::Values(FormatCase{"%p", {reinterpret_cast<void*>(0x1234)}, "0000000000001234"},
-                                         FormatCase{"%p", {nullptr}, "0000000000000000"}));
+                                         FormatCase{"%p", {nullptr}, "0000000000000000"}),
+                         FormatName);
 
 struct BadFormat {
     const char* format;
     std::vector<TVarRec> args;
 };
 
-void PrintTo(const BadFormat& c, std::ostream* os) { *os << '"' << c.format << '"'; }
+// The format and the kinds of the arguments given to it: "%d" with a string.
+std::string ArgumentKinds(const BadFormat& c) {
+    static const char* const kinds[] = {"Integer", "Int64", "Float", "String", "Char", "Pointer"};
+    std::string out;
+    for (const TVarRec& a : c.args) {
+        if (!out.empty()) out += '_';
+        out += kinds[a.VType];
+    }
+    return out.empty() ? "NoArgument" : out;
+}
+
+void PrintTo(const BadFormat& c, std::ostream* os) { *os << '"' << c.format << "\" with " << ArgumentKinds(c); }
 
 class BadFormatTest : public testing::TestWithParam<BadFormat> {};
 
@@ -124,7 +171,10 @@ INSTANTIATE_TEST_SUITE_P(All, BadFormatTest,
                                          BadFormat{"abc%", {1}}, BadFormat{"%5", {1}}, BadFormat{"%.", {1.0}},
                                          BadFormat{"%z", {1}}, BadFormat{"%3:d", {1}}, BadFormat{"%-3:d", {1}},
                                          BadFormat{"%:d", {1}}, BadFormat{"%*d", {"x", 1}},
-                                         BadFormat{"%.*f", {1.0, 1.0}}));
+                                         BadFormat{"%.*f", {1.0, 1.0}}),
+                         [](const testing::TestParamInfo<BadFormat>& info) {
+                             return Spelled(info.param.format) + "_" + ArgumentKinds(info.param);
+                         });
 
 TEST(FloatToStr, SpecialValuesAndGeneralForm) {
     EXPECT_EQ(rtl::FloatToStr(std::numeric_limits<double>::quiet_NaN()), "NAN");

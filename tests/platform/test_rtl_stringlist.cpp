@@ -174,6 +174,25 @@ struct TextCase {
     Strings lines;
 };
 
+// The text with its line breaks spelled out: "a\r\nb" is a_CRLF_b.
+std::string Spelled(std::string_view text) {
+    if (text.empty()) return "Empty";
+    std::string out;
+    bool lastBreak = false;
+    for (char c : text) {
+        const bool isBreak = c == '\r' || c == '\n';
+        if (!out.empty() && isBreak != lastBreak) out += '_';
+        out += c == '\r' ? "CR" : c == '\n' ? "LF" : std::string(1, c);
+        lastBreak = isBreak;
+    }
+    return out;
+}
+
+void PrintTo(const TextCase& c, std::ostream* os) {
+    *os << Spelled(c.text) << " ->";
+    for (const std::string& line : c.lines) *os << " \"" << line << '"';
+}
+
 class StringListText : public testing::TestWithParam<TextCase> {};
 
 TEST_P(StringListText, SplitsAtEveryKindOfLineBreak) {
@@ -190,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(All, StringListText,
                                          TextCase{"a\n\nb", {"a", "", "b"}}, TextCase{"a\r\r\nb", {"a", "", "b"}},
                                          TextCase{"a\n\rb", {"a", "", "b"}}, TextCase{"\n", {""}},
                                          TextCase{"\r\n\r\n", {"", ""}}, TextCase{"", {}},
-                                         TextCase{"single", {"single"}}));
+                                         TextCase{"single", {"single"}}),
+                         [](const testing::TestParamInfo<TextCase>& info) { return Spelled(info.param.text); });
 
 TEST(StringListText, JoinsWithCrLf) {
     TStringList list;

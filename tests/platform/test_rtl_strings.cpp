@@ -82,6 +82,8 @@ struct FileNameCase {
     const char* ext;
 };
 
+void PrintTo(const FileNameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
+
 class FileNameTest : public testing::TestWithParam<FileNameCase> {};
 
 TEST_P(FileNameTest, Parts) {

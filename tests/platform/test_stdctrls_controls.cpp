@@ -38,6 +38,8 @@ struct TypingCase {
     int ExpectedCaret;
 };
 
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.Name; }
+
 class EditTyping : public ::testing::TestWithParam<TypingCase> {};
 
 TEST_P(EditTyping, ReplacesTheSelectionAtTheCaret) {

@@ -412,6 +412,8 @@ struct MalformedCase {
     const char* What;  // the message after "<source>(<line>): "
 };
 
+void PrintTo(const MalformedCase& c, std::ostream* os) { *os << c.Name; }
+
 class MalformedDesigns : public ::testing::TestWithParam<MalformedCase> {};
 
 TEST_P(MalformedDesigns, NameTheSourceAndTheLine) {
