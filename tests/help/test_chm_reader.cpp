@@ -94,18 +94,37 @@ TEST(ChmReader, DamagedFilesRaiseTheReadersError) {
     for (const TCase& c : cases) EXPECT_THROW(TChmFile(c.Bytes, c.What), EChmError) << c.What;
     EXPECT_THROW(TChmFile::Open(BigFile + ".missing"), EChmError);
 
-    // Damage inside the compressed data: the reader reports it or reads something
-    // else, but raises nothing but its own error and reads nothing outside its data.
+    // Damage past the directory, in the content: each topic reads whole, exactly as long
+    // as the directory says, or the reader reports the damage; it raises nothing else
+    // (and, under the sanitizers, reads nothing outside its data).
     TChmFile intact(good, "big.chm");
-    for (size_t at = 0x1000; at < good.size(); at += 7919) {
+    const std::string words = *intact.Read("/words.htm"), noise = *intact.Read("/noise.htm");
+    size_t content = 0;  // the header's offset of the content
+    for (int i = 7; i >= 0; --i) content = content << 8 | static_cast<uint8_t>(good[0x58 + i]);
+    ASSERT_GT(content, 0x78u);
+    ASSERT_LT(content, good.size());
+    int reported = 0, changed = 0;
+    for (size_t at = content; at < good.size(); at += 7919) {
         std::string damaged = good;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
         try {
             TChmFile chm(damaged, "damaged");
-            chm.Read("/words.htm");
-            chm.Read("/noise.htm");
-        } catch (const EChmError&) {}
+            for (const std::string* topic : {&words, &noise}) {
+                const char* name = topic == &words ? "/words.htm" : "/noise.htm";
+                std::optional<std::string> read = chm.Read(name);
+                ASSERT_TRUE(read) << name << ", damage at " << at;
+                EXPECT_EQ(read->size(), topic->size()) << name << ", damage at " << at;
+                changed += *read != *topic;
+            }
+        } catch (const EChmError&) {
+            ++reported;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "damage at " << at << " raised " << e.what();
+        }
     }
+    // The damage is seen: some copies are reported, others read otherwise.
+    EXPECT_GT(reported, 0);
+    EXPECT_GT(changed, 0);
 }
 
 TEST(ChmReader, HtmlBecomesReadableText) {
