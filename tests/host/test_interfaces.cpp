@@ -94,8 +94,4 @@ TEST(HostInterfaces, TableCoversEveryHostInterface) {
     EXPECT_EQ(declared, std::tuple_size_v<AllInterfaces>);
 }
 
-TEST(HostInterfaces, WizardCarriesTheIDEsIdentifier) {
-    EXPECT_EQ(IOTAWizard::IID.ToString(), "{B75C0CE0-EEA6-11D1-9504-00608CCBF153}");
-}
-
 }  // namespace

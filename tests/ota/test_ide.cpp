@@ -2,6 +2,7 @@
 // the assertions of missing services.
 #include "headless/projects/Projects.h"
 #include "ide/FHOTALib.h"
+#include "ide/IDEServices.h"
 #include "ide/TOTA.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/Classes.h"
@@ -210,6 +211,14 @@ TEST_F(MissingServices, AssertOrAnswerNothing) {
     EXPECT_NO_THROW(fh::SetEnvironmentOption("AutoSaveDesktop", "-1"));
     EXPECT_NO_THROW(fh::TFHOTAServices::RemoveNotifier(0));
     EXPECT_NO_THROW(fh::TFHOTAWizardServices::RemoveWizard(0));
+    // The framework's own access names the missing service by its identifier, written as
+    // the IDE writes one.
+    try {
+        fh::IDEServices<ota::IOTAWizardServices>();
+        ADD_FAILURE() << "no error";
+    } catch (const rtl::Exception& e) {
+        EXPECT_EQ(e.Message(), "The IDE does not offer the service {5C3A9E02-7B2D-4F61-9A0E-3D1F6B8C2E41}");
+    }
 }
 
 TEST_F(MissingServices, TopViewNeedsEditorServicesOnceAModuleIsOpen) {
