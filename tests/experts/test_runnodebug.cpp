@@ -179,7 +179,8 @@ TEST_F(RunNoDebug, BuildsWhenNeededThenStartsTheProgramWithItsRunParams) {
         {"up to date", false, true, false, true, {}, true},
         {"needs building", true, true, true, false, {"0 nowait"}, true},
         {"the build fails", true, false, false, true, {"0 nowait"}, false},
-        {"no program (a library project)", false, true, false, false, {}, false},
+        // (A library project builds no program: RunNoDebugInIde has one.)
+        {"no program file", false, true, false, false, {}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
