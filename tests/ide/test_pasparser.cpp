@@ -453,6 +453,12 @@ TEST(PasParserSetPosition, StaysInsideTheText) {
     EXPECT_EQ(parser.Token().Kind(), pkLineBreak);
     EXPECT_EQ(parser.Token().Start(), 3);
     EXPECT_EQ(parser.Token().Length(), 1);
+    // A new buffer has an end of its own: past a shorter text's end is that end, not the
+    // bytes after its terminating NUL.
+    const char shorter[] = "x\0abcdef";
+    parser.SetBuffer(shorter);
+    parser.SetPosition(3);
+    EXPECT_EQ(Current(parser), (Tok{pkEndOfText, 1, 0, 0}));
 }
 
 struct KindAt {
