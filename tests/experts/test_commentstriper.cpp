@@ -135,6 +135,8 @@ TEST_F(Striper, ABlankStaysWhereTheNeighboursWouldJoin) {
         {"not equal", "a <{x}> b", "a < > b"},
         {"a number and a fraction", "1{x}.5", "1 .5"},
         {"a number and a subrange is no join", "1{x}..2", "1..2"},
+        // The scanner reads two bytes past a number ("1.." is "1" and ".."): so does the check.
+        {"a bracket and a subrange's start is no join", "array[{c}1..2]", "array[1..2]"},
         {"subrange points", "1.{x}.2", "1. .2"},
         {"a paren and a star would open a comment", "({x}*", "( *"},
         {"two slashes would open a comment", "a /{x}/ b", "a / / b"},
