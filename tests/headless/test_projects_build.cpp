@@ -97,4 +97,8 @@ TEST_F(ProjectBuildTest, TheCompilerIsTheIdesSettingAndAMissingOneFailsTheBuild)
     p.GetProjectOptions()->SetOptionValue("OutputDir", folder_.Path() + "/out dir");
     EXPECT_TRUE(p.Build()) << p.BuildMessages();
     EXPECT_EQ(folder_.Read("out dir/Echo.exe"), folder_.Read("Echo/Echo.dpr"));
+    // A compiler that fails is a failed build, though the program of an earlier one is there.
+    SetCompiler("false $(PROGRAM)");
+    EXPECT_FALSE(p.Build());
+    EXPECT_TRUE(fs::exists(folder_.Path() + "/out dir/Echo.exe"));
 }
