@@ -76,10 +76,19 @@ TEST(BinaryForms, ValuesTakeTheirBinaryLayout) {
         // and the binary reads back to a design that writes the same stream
         EXPECT_EQ(WriteBinaryStream(ParseBinaryForm(stream, "t")), stream) << c.Text;
     }
-    // A string of more than 255 bytes is a long string.
-    std::string longText = ValueBytes(StreamOf("'" + std::string(300, 'x') + "'"));
-    EXPECT_EQ(longText.substr(0, 5), Bytes({0x0C, 0x2C, 0x01, 0, 0}));
-    EXPECT_EQ(longText.size(), 305u);
+    // A string of more than 255 bytes is a long string; one of 255 is still short.
+    const std::pair<size_t, std::string> lengths[] = {
+        {255, Bytes({0x06, 0xFF})},
+        {256, Bytes({0x0C, 0x00, 0x01, 0, 0})},
+        {300, Bytes({0x0C, 0x2C, 0x01, 0, 0})},
+    };
+    for (const auto& [length, head] : lengths) {
+        const std::string stream = StreamOf("'" + std::string(length, 'x') + "'");
+        const std::string bytes = ValueBytes(stream);
+        EXPECT_EQ(bytes.substr(0, head.size()), head) << length;
+        EXPECT_EQ(bytes.size(), head.size() + length) << length;
+        EXPECT_EQ(ParseBinaryForm(stream, "t").Properties.at(0).Val().Text, std::string(length, 'x')) << length;
+    }
 }
 
 TEST(BinaryForms, TheKindsFixtureConvertsBothWaysStably) {
