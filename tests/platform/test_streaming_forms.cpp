@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
@@ -384,6 +385,26 @@ TEST(TextForms, ValuesAtTheEdgesReadExactly) {
         EXPECT_EQ(again.Kind, c.Kind);
         EXPECT_EQ(again.Integer, v.Integer);
         EXPECT_EQ(again.Text, v.Text);
+    }
+    // A float's suffix gives its type; a currency is written as its value times 10000.
+    const std::tuple<const char*, char, double> floats[] = {{"1.5s", 's', 1.5},
+                                                            {"2d", 'd', 2},
+                                                            {"15000c", 'c', 1.5},
+                                                            {"-1c", 'c', -0.0001},
+                                                            {"12345678.9c", 'c', 1234.56789}};
+    for (const auto& [spelling, type, value] : floats) {
+        SCOPED_TRACE(spelling);
+        TDfmObject design = ParseTextForm(std::string("object A: TA\r\n  P = ") + spelling + "\r\nend\r\n", "f.dfm");
+        TDfmValue& v = design.Properties.at(0).Value;
+        ASSERT_EQ(v.Kind, TDfmValue::vkFloat);
+        EXPECT_EQ(v.FloatType, type);
+        EXPECT_DOUBLE_EQ(v.Float, value);
+        // Written from the value alone, it reads back the same.
+        v.Spelling.clear();
+        v.Text.clear();
+        const TDfmValue again = ParseTextForm(WriteTextForm(design), "f.dfm").Properties.at(0).Val();
+        EXPECT_EQ(again.FloatType, type);
+        EXPECT_DOUBLE_EQ(again.Float, value);
     }
 }
 
