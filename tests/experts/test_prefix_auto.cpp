@@ -270,6 +270,12 @@ TEST_F(PrefixTest, NotifiersFollowFilesAndGoAtShutDown) {
     ide_->Modules().Close(rtl::IPtr<ota::IOTAModule>(about_));
     about_ = nullptr;
     EXPECT_EQ(fh::PrefixWatches->count(dir_ + "/Credits.pas"), 0u);
+    // Announced as opened again with no closing heard in between: the earlier
+    // registration goes with its line, so no second notifier stays on the form (the
+    // shut-down below, which removes the registered ones, would leave it there).
+    ide_->Modules().NotifyFile(ota::ofnFileOpened, main_->GetFileName());
+    EXPECT_EQ(fh::PrefixWatches->count(main_->GetFileName()), 1u);
+    EXPECT_EQ(Name(form_->DropComponent("TButton")), "btnButton1");
     // The unit's shut-down takes its notifiers off the forms that are still open: started
     // again, the unit watches only forms opened from then on, so a notifier left on the
     // main form would be the only one to rename there.
