@@ -366,8 +366,10 @@ bool IsFileCall(long nr) {
 
 enum class TAct { Kill, Fail };
 struct TTraced {
-    int Status;    // the child's exit status (0 saved, 1 the save raised); -1 killed
-    bool Reached;  // the n-th call came
+    int Status = -1;          // the child's exit status (0 saved, 1 the save raised); -1 killed
+    bool Reached = false;     // the n-th call came
+    long Call = -1;           // which call it was
+    std::vector<long> Calls;  // every call the child made, in order, up to then
 };
 
 // Runs `save` in a child stopped at each of its system calls: at the n-th (of every call
@@ -390,12 +392,16 @@ TTraced Traced(const std::function<void()>& save, TAct act, int n) {
     waitpid(pid, &status, 0);
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
     int count = 0;
-    bool reached = false, failing = false;
+    TTraced traced;
+    bool failing = false;
     ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
     for (;;) {
         waitpid(pid, &status, 0);
-        if (WIFEXITED(status)) return {WEXITSTATUS(status), reached};
-        if (WIFSIGNALED(status)) return {-1, reached};
+        if (WIFEXITED(status)) {
+            traced.Status = WEXITSTATUS(status);
+            return traced;
+        }
+        if (WIFSIGNALED(status)) return traced;
         long signal = 0;
         if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
             user_regs_struct regs;
@@ -405,13 +411,16 @@ TTraced Traced(const std::function<void()>& save, TAct act, int n) {
                 ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
                 failing = false;
             } else if (regs.rax == static_cast<unsigned long long>(-ENOSYS)) {  // an entry
-                bool counts = act == TAct::Kill || IsFileCall(static_cast<long>(regs.orig_rax));
+                const long call = static_cast<long>(regs.orig_rax);
+                traced.Calls.push_back(call);
+                bool counts = act == TAct::Kill || IsFileCall(call);
                 if (counts && ++count == n) {
-                    reached = true;
+                    traced.Reached = true;
+                    traced.Call = call;
                     if (act == TAct::Kill) {
                         kill(pid, SIGKILL);
                         waitpid(pid, &status, 0);
-                        return {-1, true};
+                        return traced;
                     }
                     regs.orig_rax = static_cast<unsigned long long>(-1);
                     ptrace(PTRACE_SETREGS, pid, nullptr, &regs);
@@ -501,6 +510,11 @@ TEST_P(InterruptedTest, ASaveThatFailsAtAnyCallLeavesTheOldTextsOrSucceedsAndLea
         TTraced r = Traced([&] { Save(); }, TAct::Fail, n);
         ASSERT_TRUE(r.Status == 0 || r.Status == 1) << "call " << n << " failing crashed the save";
         EXPECT_EQ(State(), r.Status == 0 ? "new" : "old") << "call " << n << " failed";
+        // The save takes away what it made, unless that removal is the call that failed
+        // (the next sweep removes it then).
+        if (r.Call != SYS_unlink && r.Call != SYS_unlinkat) {
+            EXPECT_EQ(Entries(), Expected()) << "call " << n << " failed, before any recovery";
+        }
         rtl::RecoverInterruptedSaves(Path(GetParam().Files[0]));
         EXPECT_EQ(State(), r.Status == 0 ? "new" : "old") << "call " << n << " failed, after recovery";
         EXPECT_EQ(Entries(), Expected()) << "call " << n << " failed";
@@ -509,6 +523,32 @@ TEST_P(InterruptedTest, ASaveThatFailsAtAnyCallLeavesTheOldTextsOrSucceedsAndLea
         ASSERT_LT(n, 2000) << "the save never ended";
     }
     EXPECT_EQ(outcomes, (std::set<int>{0, 1})) << n << " calls";
+}
+
+// A crash of the machine keeps what was flushed: bytes written are flushed before any name
+// is made, replaced or removed (a file named or put in place, a journal removed once its
+// copy is done).
+TEST_P(InterruptedTest, WrittenBytesAreFlushedBeforeANameChanges) {
+    Reset();
+    TTraced r = Traced([&] { Save(); }, TAct::Kill, 1 << 30);
+    ASSERT_EQ(r.Status, 0);
+    ASSERT_EQ(State(), "new");
+    bool unflushed = false;
+    int names = 0;
+    for (size_t i = 0; i < r.Calls.size(); ++i) {
+        const long call = r.Calls[i];
+        if (call == SYS_write || call == SYS_pwrite64 || call == SYS_ftruncate || call == SYS_fallocate) {
+            unflushed = true;
+        } else if (call == SYS_fsync || call == SYS_fdatasync) {
+            unflushed = false;
+        } else if (call == SYS_link || call == SYS_linkat || call == SYS_rename || call == SYS_renameat ||
+                   call == SYS_renameat2 || call == SYS_unlink || call == SYS_unlinkat) {
+            ++names;
+            EXPECT_FALSE(unflushed) << "call " << i << " (" << call << ") changes a name before bytes are flushed";
+        }
+    }
+    EXPECT_GT(names, 0);
+    EXPECT_FALSE(unflushed) << "the save ends with bytes not flushed";
 }
 
 INSTANTIATE_TEST_SUITE_P(
