@@ -143,12 +143,13 @@ TEST_F(Registry, IconIsHandedOutOnlyWhenItLoaded) {
 TEST_F(Registry, ShortcutLinesAreRecordedUpdatedAndRemovedByName) {
     fh::RegisterExpert(Probe("Probe One", "ProbeOne"));
     fh::RegisterExpert(Probe("Probe Two", "ProbeTwo"));
+    fh::RegisterExpert(Probe("Probe Three", "ProbeThree"));
     rtl::IPtr<fh::TFHExperts> wizard(new fh::TFHExperts());
     fh::TFHActionManager& manager = *wizard->Manager();
-    EXPECT_EQ(manager.ShortCuts().Text(), "ProbeOneAction=0\r\nProbeTwoAction=0\r\n");
+    EXPECT_EQ(manager.ShortCuts().Text(), "ProbeOneAction=0\r\nProbeTwoAction=0\r\nProbeThreeAction=0\r\n");
 
     manager.UpdateShortCut("probetwoaction", 32833);
-    EXPECT_EQ(manager.ShortCuts().Text(), "ProbeOneAction=0\r\nprobetwoaction=32833\r\n");
+    EXPECT_EQ(manager.ShortCuts().Text(), "ProbeOneAction=0\r\nprobetwoaction=32833\r\nProbeThreeAction=0\r\n");
     try {
         manager.UpdateShortCut("NoSuchAction", 1);
         FAIL();
@@ -165,10 +166,16 @@ TEST_F(Registry, ShortcutLinesAreRecordedUpdatedAndRemovedByName) {
     two->GetAction()->SetShortCut(vcl::TextToShortCut("F9"));
     manager.RemoveExpertAction(two);
     EXPECT_FALSE(two->GetAction()->OnExecute);
-    EXPECT_EQ(manager.ShortCuts().Text(), "ProbeOneAction=0\r\n");
-    // The timer skips an action that has no line instead of failing.
+    EXPECT_EQ(manager.ShortCuts().Text(), "ProbeOneAction=0\r\nProbeThreeAction=0\r\n");
+    // The timer skips an action that has no line instead of failing, and goes on with
+    // the actions after it.
+    rtl::IPtr<fh::IFHEActionIntf> three;
+    ASSERT_TRUE(rtl::Supports(wizard->GetExpert(2), three));
+    manager.UpdateShortCut("ProbeThreeAction", 32833);
+    three->GetAction()->SetShortCut(vcl::TextToShortCut("F8"));
     ide_->Application().AdvanceClock(10000);
     EXPECT_EQ(two->GetAction()->ShortCut(), vcl::TextToShortCut("F9"));
+    EXPECT_EQ(three->GetAction()->ShortCut(), 32833);
     try {
         manager.RemoveExpertAction(two);
         FAIL();
