@@ -141,6 +141,7 @@ TEST_F(HtmlHelp, AControlThatCannotBeBoundIsNeverCalled) {
         {"file missing", std::string(FH_BIN_DIR) + "/no_such_htmlhelp.so"},
         {"not a library", std::string(FH_BIN_DIR) + "/Help/FHHelp.chm"},
         {"no entry points", noEntries},
+        {"only the ANSI entry point", std::string(FH_BIN_DIR) + "/libfh_htmlhelp_ansi_only.so"},
     };
     for (const auto& [what, path] : cases) {
         store_.DeleteKey(vcl::HKEY_CLASSES_ROOT, "CLSID");
