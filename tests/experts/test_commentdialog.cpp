@@ -87,6 +87,10 @@ protected:
         vcl::TRegIniFile ini(fh::SettingsRootKey());
         return ini.ReadInteger("CommentStriper", name, -1);
     }
+    static std::string TextSetting(const std::string& name) {
+        vcl::TRegIniFile ini(fh::SettingsRootKey());
+        return ini.ReadString("CommentStriper", name, "(none)");
+    }
     static TSeen Look(fh::TFormComment& form) {
         vcl::UpdateActions();  // as the host idles
         return {form.rbCurrFile->Enabled(),  form.rbAllProject->Enabled(), form.rbAllGroup->Enabled(), form.Where(),
@@ -310,6 +314,16 @@ TEST_F(CommentDialog, StripeWaitsForAnEnabledChoice) {
 TEST_F(CommentDialog, ASavedDirectoryChoiceIsCheckedAndStripsNothing) {
     Write("U.pas", kUnit);
     Show("U.pas");
+    // The folder and the file mask of the choice, as the user stored them: every save
+    // keeps them.
+    {
+        vcl::TRegIniFile ini(fh::SettingsRootKey());
+        ini.WriteString("CommentStriper", "Directory", "C:\\Work\\Src");
+        ini.WriteString("CommentStriper", "FileMask", "*.pas;*.inc");
+    }
+    striper_->LoadSettings();
+    EXPECT_EQ(striper_->Directory(), "C:\\Work\\Src");
+    EXPECT_EQ(striper_->FileMask(), "*.pas;*.inc");
     SaveChoices(3, true, true);
     TSeen seen;
     Run([&](fh::TFormComment& form) {
@@ -323,6 +337,8 @@ TEST_F(CommentDialog, ASavedDirectoryChoiceIsCheckedAndStripsNothing) {
     EXPECT_EQ(Editor("U.pas")->Text(), kUnit);
     EXPECT_FALSE(Editor("U.pas")->Modified());
     EXPECT_EQ(Setting("Where"), 3);
+    EXPECT_EQ(TextSetting("Directory"), "C:\\Work\\Src");
+    EXPECT_EQ(TextSetting("FileMask"), "*.pas;*.inc");
 
     // A scope picked then: the first checked choice decides, although the hidden box
     // stays checked beside the plain radio buttons.
