@@ -38,6 +38,8 @@ TEST(Settings, StoredValuesReadAsTheAccessorReadsThemOrAreUnusable) {
         {"signed 16-bit code", fh::ShortCutSetting, TRegValue::String("-32703"), TSettingValue::svStored, "32833"},
         {"hexadecimal", fh::ShortCutSetting, TRegValue::String("$8041"), TSettingValue::svStored, "32833"},
         {"beyond 16 bits", fh::ShortCutSetting, TRegValue::String("70000"), TSettingValue::svUnusable, "0"},
+        {"just beyond 16 bits", fh::ShortCutSetting, TRegValue::String("65536"), TSettingValue::svUnusable, "0"},
+        {"below the signed codes", fh::ShortCutSetting, TRegValue::String("-98239"), TSettingValue::svUnusable, "0"},
         {"flags that are no modifier", fh::ShortCutSetting, TRegValue::Integer(0x1041), TSettingValue::svUnusable, "0"},
         {"a key without a name", fh::ShortCutSetting, TRegValue::Integer(0x40FF), TSettingValue::svUnusable, "0"},
         {"binary shortcut", fh::ShortCutSetting, TRegValue::Binary("AB"), TSettingValue::svUnusable, "0"},
