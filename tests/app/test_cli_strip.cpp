@@ -23,11 +23,30 @@ protected:
 };
 
 TEST_F(CliStrip, ADiffOfOneLine) {
-    Write("U.pas", "x := 1; // c\n");
-    Result r = Strip({"U.pas"});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    EXPECT_EQ(r.Out, "--- a/U.pas\n+++ b/U.pas\n@@ -1 +1 @@\n-x := 1; // c\n+x := 1; \n");
-    EXPECT_EQ(Read("U.pas"), "x := 1; // c\n");
+    const struct {
+        const char* What;
+        const char* Text;
+        const char* Diff;
+        const char* Stripped;
+    } cases[] = {
+        {"a line changed", "x := 1; // c\n", "--- a/U.pas\n+++ b/U.pas\n@@ -1 +1 @@\n-x := 1; // c\n+x := 1; \n",
+         "x := 1; \n"},
+        // Nothing is left: the empty range names the line before it, line 0.
+        {"a file of one comment", "{ only a comment }",
+         "--- a/U.pas\n+++ b/U.pas\n@@ -1 +0,0 @@\n-{ only a comment }\n\\ No newline at end of file\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Write("U.pas", c.Text);
+        Result r = Strip({"U.pas"});
+        ASSERT_EQ(r.Status, 0) << r.Err;
+        EXPECT_EQ(r.Out, c.Diff);
+        EXPECT_EQ(Read("U.pas"), c.Text);
+        // patch reads it: the diff applied gives the stripped text.
+        std::ofstream(dir_ / "u.diff", std::ios::binary) << r.Out;
+        ASSERT_EQ(std::system(("cd '" + dir_.string() + "' && patch -s -p1 < u.diff").c_str()), 0);
+        EXPECT_EQ(Read("U.pas"), c.Stripped);
+    }
 }
 
 TEST_F(CliStrip, TheDiffIsWhatWriteSaves) {
