@@ -267,8 +267,8 @@ std::string Entity(std::string_view html, size_t& i) {
                 ++i;
                 return "&";
             }
-            // Past the last character the number only needs to stay past it.
-            if (cp <= rtl::MaxCodePoint) cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
+            // A reference is at most nine characters long: its number cannot overflow.
+            cp = cp * (hex ? 16 : 10) + static_cast<char32_t>(d);
         }
         // As HTML reads them: a reference to 0, to a surrogate or past the last character
         // is the replacement character.
