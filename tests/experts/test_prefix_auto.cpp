@@ -23,6 +23,7 @@ TEST(PrefixText, CarriesPrefixIgnoresCaseButNotADefaultName) {
         {"mem", "memMemo1", "TMemo", true},
         {"mem", "Memory", "TMemo", true},  // a name of its own that begins with the prefix
         {"mem", "Memo", "TMemo", true},
+        {"mem", "Memo1", "tMemo", false},  // a class name in any letter case
         {"", "Button1", "TButton", false},
     };
     for (const Case& c : cases)
