@@ -280,7 +280,7 @@ void TTerminalUIDriver::ShowControls(vcl::TWinControl& parent, int depth) {
                 tabs += (k ? "  " : "") + std::string(page == pages->ActivePage() ? "*" : "") +
                         (page->Name().empty() ? "" : page->Name() + " ") + Shown(page->Caption());
             }
-            out_ << indent << "pages: " << tabs << off << "\n";
+            out_ << indent << "pages: " << (tabs.empty() ? std::string("(none)") : tabs) << off << "\n";
             if (pages->ActivePage()) ShowControls(*pages->ActivePage(), depth + 1);
         } else if (auto* list = dynamic_cast<vcl::TCustomListView*>(c)) {
             std::string columns;
