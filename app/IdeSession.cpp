@@ -35,6 +35,9 @@ struct TIdeSession::TCommand {
 namespace {
 
 constexpr const char* Prompt = "fernhold> ";
+// The time that passes on the IDE's clock while a line is typed: its timers (the add-in's
+// shortcut timer, an installer's) fire between two lines, the same in every run of a script.
+constexpr uint64_t TypingTime = 500;
 constexpr int BookmarkCount = headless::TEditView::BookmarkCount;
 
 // A command's wrong use or a state it cannot work in: the message, the session goes on.
@@ -134,10 +137,15 @@ const std::vector<TIdeSession::TCommand>& TIdeSession::Commands() {
 
 TIdeSession::TIdeSession(headless::THeadlessIDE& ide, TLineInput& input, std::ostream& out, std::ostream& err)
     : ide_(ide), input_(input), out_(out), err_(err),
-      ui_([&input](const std::string& prompt, std::string& line) { return input.ReadLine(prompt, line); }, out),
+      ui_([this](const std::string& prompt, std::string& line) { return ReadLine(prompt, line); }, out),
       menus_([this](vcl::TPopupMenu& menu) { PopupShown(menu); }) {}
 
 TIdeSession::~TIdeSession() = default;
+
+bool TIdeSession::ReadLine(const std::string& prompt, std::string& line) {
+    ide_.Application().AdvanceClock(TypingTime);
+    return input_.ReadLine(prompt, line);
+}
 
 bool TIdeSession::Execute(const std::string& line) {
     const std::string text = rtl::Trim(line);
@@ -169,7 +177,7 @@ int TIdeSession::Run() {
     bool asked = false;
     for (;;) {
         // At the end of input nobody is left to ask: what is not saved is named below.
-        if (!input_.ReadLine(Prompt, line)) break;
+        if (!ReadLine(Prompt, line)) break;
         if (Execute(line)) continue;
         // quit: each changed file is offered for saving; Cancel goes back to the prompt.
         if (ui_.InputEnded()) break;

@@ -82,6 +82,8 @@ private:
 
     // The page in front; with `activate`, its unit comes forward when its form is in front.
     headless::TEditView& FrontView(bool activate = false) const;
+    // A line of the session or of a dialog, read after the IDE's clock moved on.
+    bool ReadLine(const std::string& prompt, std::string& line);
     headless::TModule& FrontModule() const;
     headless::TFormEditor& FrontForm() const;
     // The file name as the user gives it back: relative to the working folder inside it.
