@@ -220,11 +220,12 @@ TEST_F(CliIde, QuitOffersEachChangedFileForSaving) {
         EXPECT_EQ(r.Err, c.Err) << c.Answers;
         EXPECT_EQ(Read("Unit1.pas"), c.Saved ? c.Saved : original) << c.Answers;
         EXPECT_TRUE(Has(r.Out, "fernhold> quit\nConfirm: Save changes to Unit1.pas?\n")) << r.Out;
-        if (std::string(c.Answers).rfind("cancel", 0) == 0)
+        if (std::string(c.Answers).rfind("cancel", 0) == 0) {
             EXPECT_TRUE(Has(r.Out,
                             "> cancel\nfernhold> files\nedit window 1 (front):\n"
                             "  > Unit1         Unit1.pas  (modified)\n"))
                 << r.Out;
+        }
     }
 }
 
