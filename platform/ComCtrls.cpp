@@ -210,7 +210,7 @@ THotKey::~THotKey() = default;
 
 void THotKey::PressKeys(uint16_t key, TShiftState shift) {
     const bool s = shift & ssShift, c = shift & ssCtrl, a = shift & ssAlt;
-    if ((key == VK_BACK || key == VK_DELETE) && !s && !c && !a) {
+    if (key == VK_BACK && !s && !c && !a) {
         hotKey_ = 0;
         if (OnChange) OnChange(this);
         return;

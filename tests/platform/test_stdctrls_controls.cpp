@@ -410,14 +410,11 @@ TEST(HotKey, RefusedCombinationsGetTheReplacementModifiers) {
     EXPECT_EQ(field.HotKey(), scCtrl | scShift | 'D');
     field.SetHotKey('E');  // set in code: kept as it is
     EXPECT_EQ(field.HotKey(), 'E');
-    // Backspace and Delete alone clear the field; with a modifier they are keys as others.
-    field.PressKeys(VK_DELETE, ssCtrl);
-    EXPECT_EQ(field.HotKey(), scCtrl | VK_DELETE);
-    for (uint16_t key : {VK_BACK, VK_DELETE}) {
-        field.SetHotKey(scAlt | 'A');
-        field.PressKeys(key, 0);
-        EXPECT_EQ(field.HotKey(), 0) << key;
-    }
+    // Backspace alone clears the field; with a modifier it is a key as others.
+    field.PressKeys(VK_BACK, ssCtrl);
+    EXPECT_EQ(field.HotKey(), scCtrl | VK_BACK);
+    field.PressKeys(VK_BACK, 0);
+    EXPECT_EQ(field.HotKey(), 0);
 }
 
 TEST(Picture, DataIsTheClassNameThenTheBytes) {
