@@ -292,6 +292,12 @@ TEST_F(CliIde, WhatCannotStartIsBadUsage) {
         EXPECT_EQ(r.Status, 2) << c.Err;
         EXPECT_TRUE(Has(r.Err, c.Err)) << r.Err;
     }
+    // A dialog that meets the end of input is cancelled, and the script counts as failed.
+    Result ended = Session("do Fernhold/Configuration...\nlvExperts[1]\n");
+    EXPECT_EQ(ended.Status, 2);
+    EXPECT_TRUE(Has(ended.Out, "> lvExperts[1]\n> \n(end of input: cancelled)\n")) << ended.Out;
+    EXPECT_EQ(Run({"config", "get", "ProbeOne", "Active", "--registry", store_}).Out, "1\n");
+
     Result help = Session("help\nhelp goto\nfrobnicate\n");
     EXPECT_EQ(help.Status, 2);
     EXPECT_EQ(help.Err, "error: Unknown command 'frobnicate'; help lists the commands\n");
