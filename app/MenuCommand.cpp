@@ -12,16 +12,6 @@ namespace app {
 
 namespace {
 
-void PrintItem(std::ostream& out, vcl::TMenuItem* item, int depth) {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << ForTerminal(vcl::StripHotkey(item->Caption())) << "  ["
-        << item->Name() << "]";
-    if (item->ShortCut()) out << "  " << vcl::ShortCutToText(item->ShortCut());
-    if (!item->Enabled()) out << "  (disabled)";
-    if (!item->Visible()) out << "  (hidden)";
-    out << "\n";
-    for (int i = 0; i < item->Count(); ++i) PrintItem(out, item->Items(i), depth + 1);
-}
-
 int RunMenu(const Args& args) {
     args.ExpectPositional(0, 0);
     auto store = OpenStore(args);
@@ -30,7 +20,7 @@ int RunMenu(const Args& args) {
     ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
     ide.Application().Idle();  // the action-update cycle, as the IDE runs it before showing the menu
     vcl::TMenuItem* root = ide.MainMenu().Items();
-    for (int i = 0; i < root->Count(); ++i) PrintItem(std::cout, root->Items(i), 0);
+    for (int i = 0; i < root->Count(); ++i) PrintMenuItem(std::cout, root->Items(i), 0);
     return ExitOk;
 }
 
@@ -42,8 +32,8 @@ Command MenuCommand() {
             "Usage: fernhold menu [--registry PATH] [--addin LIBRARY]\n"
             "\n"
             "Starts the headless IDE, loads the add-in and prints the main menu: one line per\n"
-            "item with its caption, [item name], shortcut, and (disabled) / (hidden) marks;\n"
-            "sub-items are indented.\n"
+            "item with its caption, [item name], shortcut, and (checked) / (disabled) / (hidden)\n"
+            "marks; sub-items are indented.\n"
             "\n"
             "  --registry PATH   settings store to use (default: the user's own)\n"
             "  --addin LIBRARY   add-in library to load (default: the one installed with fernhold)\n",
