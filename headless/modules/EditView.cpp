@@ -43,7 +43,7 @@ const TLocalMenuRow LocalMenuRows[] = {
 
 // ---- TEditWindow --------------------------------------------------------------------
 
-TEditWindow::TEditWindow(int number) : number_(number) {
+TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(services), number_(number) {
     form_ = new vcl::TForm(nullptr);
     form_->SetName("EditWindow_" + std::to_string(number));
     form_->SetCaption("Unit");

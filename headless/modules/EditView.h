@@ -22,6 +22,7 @@ class TToolBar;
 
 namespace headless {
 
+class TModuleServices;
 class TSourceEditor;
 class TEditView;
 
@@ -48,7 +49,7 @@ private:
 
 class TEditWindow {
 public:
-    explicit TEditWindow(int number);
+    TEditWindow(TModuleServices& services, int number);
     ~TEditWindow();  // frees the form with its controls
     TEditWindow(const TEditWindow&) = delete;
     TEditWindow& operator=(const TEditWindow&) = delete;
@@ -69,6 +70,7 @@ private:
     // window, cut, copy, paste, toggle and go to bookmarks 0 to 9, view the form.
     void LocalMenuClick(rtl::TObject* sender);
 
+    TModuleServices& services_;
     int number_;
     vcl::TForm* form_ = nullptr;
     vcl::TPopupMenu* localMenu_ = nullptr;

@@ -364,7 +364,7 @@ rtl::IPtr<TProject> TModuleServices::ActiveProject() const {
 
 TEditWindow& TModuleServices::FrontEditWindow() {
     if (windows_.empty()) {
-        windows_.push_back(std::make_unique<TEditWindow>(0));
+        windows_.push_back(std::make_unique<TEditWindow>(*this, 0));
         frontWindow_ = 0;
     }
     return *windows_[std::min(frontWindow_, windows_.size() - 1)];
@@ -393,7 +393,7 @@ TEditWindow* TModuleServices::NewEditWindow() {
     rtl::IPtr<ota::IOTAEditView> top = GetTopView();
     auto* topView = dynamic_cast<TEditView*>(top.get());
     int number = windows_.empty() ? 0 : windows_.back()->Number() + 1;
-    windows_.push_back(std::make_unique<TEditWindow>(number));
+    windows_.push_back(std::make_unique<TEditWindow>(*this, number));
     frontWindow_ = windows_.size() - 1;
     TEditWindow* window = windows_.back().get();
     if (topView && topView->Editor()) {
