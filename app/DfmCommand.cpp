@@ -87,62 +87,66 @@ void ShowObject(const rtl::TDfmObject& o, int level, std::string& out) {
     for (const rtl::TDfmObject& c : o.Children) ShowObject(c, level + 1, out);
 }
 
-int RunDfm(const Args& args) {
-    const std::vector<std::string>& pos = args.Positional();
-    if (pos.empty()) throw UsageError{"missing sub-command: convert or show"};
-    if (pos[0] == "show") {
-        args.ExpectPositional(2, 2);
-        if (args.Value("to")) throw UsageError{"--to belongs to dfm convert"};
+struct TDfmOptions {
+    std::string Action;
+    std::string In, Out;
+    std::optional<std::string> To;
+    std::string Show;
+};
+
+void DeclareDfm(CLI::App& app, TDfmOptions& o) {
+    CLI::App* convert = AddAction(app, "convert", "writes the form file IN to OUT in the form --to names", o.Action);
+    convert->add_option("--to", o.To, "the form to write: text or binary")->type_name("text|binary");
+    convert->add_option("IN", o.In, "the form file to read")->required();
+    convert->add_option("OUT", o.Out, "the form file to write")->required();
+    CLI::App* show = AddAction(app, "show", "prints the component tree of FILE", o.Action);
+    show->add_option("FILE", o.Show, "the form file to show")->required();
+}
+
+int RunDfm(TDfmOptions& o) {
+    if (o.Action == "show") {
         std::string out;
-        ShowObject(ParseForm(pos[1]), 0, out);
+        ShowObject(ParseForm(o.Show), 0, out);
         std::cout << out;
         return std::cout.flush() ? ExitOk : ExitUsage;
     }
-    if (pos[0] == "convert") {
-        args.ExpectPositional(3, 3);
-        std::optional<std::string> to = args.Value("to");
+    if (o.Action == "convert") {
+        std::optional<std::string> to = o.To;
         if (!to) throw UsageError{"dfm convert needs --to text or --to binary"};
         if (*to != "text" && *to != "binary") throw UsageError{"--to wants text or binary, not '" + *to + "'"};
-        rtl::TDfmObject design = ParseForm(pos[1]);
+        rtl::TDfmObject design = ParseForm(o.In);
         std::string bytes;
         try {
             bytes = *to == "text" ? rtl::WriteTextForm(design) : rtl::WriteBinaryForm(design);
         } catch (const rtl::Exception& e) {
-            throw UsageError{pos[1] + ": " + e.Message()};
+            throw UsageError{o.In + ": " + e.Message()};
         }
         try {
-            rtl::WriteFileAtomic(pos[2], bytes);
+            rtl::WriteFileAtomic(o.Out, bytes);
         } catch (const rtl::Exception& e) {
             throw UsageError{e.Message()};
         }
         return ExitOk;
     }
-    throw UsageError{"unknown sub-command '" + pos[0] + "': convert or show"};
+    throw UsageError{"missing sub-command: convert or show"};
 }
 
 }  // namespace
 
 Command DfmCommand() {
-    return {"dfm",
-            "convert a form file between text and binary, or show its component tree",
-            "Usage: fernhold dfm convert --to text|binary IN OUT\n"
-            "       fernhold dfm show FILE\n"
-            "\n"
-            "convert reads the form file IN, in the IDE's text or binary form (a binary form\n"
-            "file with its resource header, or a bare TPF0 stream), and writes it to OUT in the\n"
-            "form --to names: text in the IDE's layout (a text form read keeps its line breaks\n"
-            "and spellings), binary with the resource header the IDE writes. OUT is replaced\n"
-            "only once it is written whole.\n"
-            "\n"
-            "show prints the component tree of FILE: each component as NAME: CLASS, indented\n"
-            "by its nesting, with its properties below it as \". NAME = VALUE\" (lists,\n"
-            "collections and binary data by their size).\n"
-            "\n"
-            "Exit status 2 when a file cannot be read or written or is no well-formed form\n"
-            "file; the message names the file and the line (text) or byte offset (binary).\n",
-            {"to"},
-            {},
-            RunDfm};
+    return DeclareCommand<TDfmOptions>(
+        "dfm", "convert a form file between text and binary, or show its component tree",
+        "convert reads the form file IN, in the IDE's text or binary form (a binary form file with its "
+        "resource header, or a bare TPF0 stream), and writes it to OUT in the form --to names: text in the "
+        "IDE's layout (a text form read keeps its line breaks and spellings), binary with the resource header "
+        "the IDE writes. OUT is replaced only once it is written whole.\n"
+        "\n"
+        "show prints the component tree of FILE: each component as NAME: CLASS, indented by its nesting, with "
+        "its properties below it as \". NAME = VALUE\" (lists, collections and binary data by their size).\n"
+        "\n"
+        "Exit status 2 when a file cannot be read or written or is no well-formed form file; the message names "
+        "the file and the line (text) or byte offset (binary).",
+        DeclareDfm, RunDfm);
 }
 
 }  // namespace app

@@ -245,28 +245,50 @@ std::string ProjectOfUnit(const std::string& unit) {
     return {};
 }
 
-int RunPrefix(const Args& args) {
-    args.ExpectPositional(1, 1);
-    const std::string path = args.Positional()[0];
+struct TPrefixOptions {
+    std::string Path;
+    std::optional<std::string> Table, Log;
+    bool Yes = false, Write = false, Check = false;
+    TIdeOptions Ide;
+};
+
+void DeclarePrefix(CLI::App& app, TPrefixOptions& o) {
+    app.add_option("PROJECT_OR_FORM", o.Path, "the project (.dpr, .dpk), or the form (.dfm) or its unit (.pas)")
+        ->required();
+    app.add_option("--table", o.Table,
+                   "the prefix table for this run (lines ClassName=prefix), in place of the one in the settings, "
+                   "which stays as it is")
+        ->type_name("FILE.pre");
+    app.add_flag("--yes", o.Yes, "take every proposed name");
+    app.add_option("--log", o.Log,
+                   "write the rename log (INI text: a section per form file, old name=new name), replacing FILE")
+        ->type_name("FILE");
+    app.add_flag("--write", o.Write, "save the changed forms and units (without it nothing is saved)");
+    app.add_flag("--check", o.Check,
+                 "rename nothing: list the components that lack their prefix and exit with status 1 if there are "
+                 "any");
+    AddIdeOptions(app, o.Ide);
+}
+
+int RunPrefix(TPrefixOptions& o) {
+    const std::string path = o.Path;
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
     const bool isProject = ext == ".DPR" || ext == ".DPK";
     if (!isProject && ext != ".DFM" && ext != ".PAS")
         throw UsageError{path + " is neither a project (.dpr, .dpk) nor a form (.dfm) or its unit (.pas)"};
-    const bool check = args.Flag("check"), yes = args.Flag("yes"), write = args.Flag("write");
-    if (check && (write || args.Value("log")))
-        throw UsageError{"--check renames nothing: it takes no --write or --log"};
-    std::string logFile = args.Value("log").value_or("");
+    const bool check = o.Check, yes = o.Yes, write = o.Write;
+    if (check && (write || o.Log)) throw UsageError{"--check renames nothing: it takes no --write or --log"};
+    std::string logFile = o.Log.value_or("");
     if (!logFile.empty()) logFile = fs::absolute(logFile).string();
 
-    auto userStore = OpenStore(args);
+    auto userStore = OpenStore(o.Ide);
     std::unique_ptr<vcl::TRegistryStore> overlay;
-    if (auto table = args.Value("table"))
-        overlay = std::make_unique<TTableOverlayStore>(*userStore, ReadTableFile(*table));
+    if (auto table = o.Table) overlay = std::make_unique<TTableOverlayStore>(*userStore, ReadTableFile(*table));
     vcl::TRegistryStore& store = overlay ? *overlay : *userStore;
 
     TPrefixUI ui(!isProject, check ? TPrefixUI::pmCheck : yes ? TPrefixUI::pmYes : TPrefixUI::pmAsk, logFile);
     headless::THeadlessIDE ide(store);
-    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    ide.LoadAddIn(o.Ide.AddInPath());
     headless::TModuleServices& modules = ide.Modules();
     const std::string unit = isProject ? path : fs::absolute(rtl::ChangeFileExt(path, ".pas")).string();
     rtl::IPtr<headless::TModule> opened;
@@ -410,43 +432,23 @@ int RunPrefix(const Args& args) {
 }  // namespace
 
 Command PrefixCommand() {
-    return {"prefix",
-            "give the components of a form or of every form of a project their class prefix",
-            "Usage: fernhold prefix [--table FILE.pre] [--yes] [--log FILE] [--write] [--check]\n"
-            "                       [--registry PATH] [--addin LIBRARY] PROJECT_OR_FORM\n"
-            "\n"
-            "Opens the project (.dpr, .dpk) or the form (.dfm, or its unit .pas) in the headless\n"
-            "IDE and runs the Prefix Expert from the Fernhold menu over all forms of the project\n"
-            "or the one form: every component of a class with a prefix whose name lacks it is\n"
-            "renamed to prefix + name, its field in the unit following. The Modify Component Name\n"
-            "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
-            "(a proposal that another component has already is then skipped and reported). The\n"
-            "terminal takes a button's caption in any letter case, y and n, a control's name,\n"
-            "NAME=TEXT; the end of input cancels the question it ends. Components an ancestor form\n"
-            "introduces are left to that form.\n"
-            "\n"
-            "Every form the run does not fully handle is named on standard error and the exit\n"
-            "status is 2: a form file that cannot be read, a unit that cannot be opened, a form the\n"
-            "project names ({AboutBox}) whose form file is missing, a form whose components and\n"
-            "the fields of its unit's form class disagree, a component left with its name (taken,\n"
-            "refused, its field not found, or its question unanswered: form and unit stay as they\n"
-            "are), a form or unit that cannot be saved. The other forms are still handled. A last\n"
-            "line on standard error counts the forms changed (or that would change), unchanged\n"
-            "and failed.\n"
-            "\n"
-            "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
-            "                     of the one in the settings, which stays as it is\n"
-            "  --yes              take every proposed name\n"
-            "  --log FILE         write the rename log (INI text: a section per form file,\n"
-            "                     old name=new name), replacing FILE\n"
-            "  --write            save the changed forms and units (without it nothing is saved)\n"
-            "  --check            rename nothing: list the components that lack their prefix and\n"
-            "                     exit with status 1 if there are any\n"
-            "  --registry PATH    settings store to use (default: the user's own)\n"
-            "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
-            {"table", "log", "registry", "addin"},
-            {"yes", "write", "check"},
-            RunPrefix};
+    return DeclareCommand<TPrefixOptions>(
+        "prefix", "give the components of a form or of every form of a project their class prefix",
+        "Opens the project or the form in the headless IDE and runs the Prefix Expert from the Fernhold menu "
+        "over all forms of the project or the one form: every component of a class with a prefix whose name "
+        "lacks it is renamed to prefix + name, its field in the unit following. The Modify Component Name dialog "
+        "is asked on the terminal for each, or answered with its proposal under --yes (a proposal that another "
+        "component has already is then skipped and reported). The terminal takes a button's caption in any "
+        "letter case, y and n, a control's name, NAME=TEXT; the end of input cancels the question it ends. "
+        "Components an ancestor form introduces are left to that form.\n"
+        "\n"
+        "Every form the run does not fully handle is named on standard error and the exit status is 2: a form "
+        "file that cannot be read, a unit that cannot be opened, a form the project names ({AboutBox}) whose "
+        "form file is missing, a form whose components and the fields of its unit's form class disagree, a "
+        "component left with its name (taken, refused, its field not found, or its question unanswered: form "
+        "and unit stay as they are), a form or unit that cannot be saved. The other forms are still handled. A "
+        "last line on standard error counts the forms changed (or that would change), unchanged and failed.",
+        DeclarePrefix, RunPrefix);
 }
 
 }  // namespace app

@@ -149,13 +149,35 @@ private:
     bool shown_ = false;
 };
 
-int RunStrip(const Args& args) {
-    args.ExpectPositional(1, 1);
-    const std::string path = args.Positional()[0];
+struct TStripOptions {
+    std::string Path;
+    std::optional<std::string> Scope, Mode;
+    bool KeepTodo = false, Write = false;
+    TIdeOptions Ide;
+};
+
+void DeclareStrip(CLI::App& app, TStripOptions& o) {
+    app.add_option("PATH", o.Path, "the unit, project or project group")->required();
+    app.add_option("--scope", o.Scope,
+                   "file: the file PATH alone (the default for a unit); the dialog offers it for a unit or project "
+                   "source (.pas, .dpr) only: strip include files and .pp units through their project. project: "
+                   "every Object Pascal source of the project (default for .dpr, .dpk). group: every project of "
+                   "the project group (the default for .bpg)")
+        ->type_name("file|project|group");
+    app.add_flag("--keep-todo", o.KeepTodo, "keep to-do comments ({ TODO ... }, // todo ...)");
+    AddModeOption(app, o.Mode,
+                  "the syntax mode files start in, as fpc -M names it: delphi, delphiunicode, tp, fpc, objfpc, "
+                  "macpas, iso, extendedpascal (default: none; the headless IDE builds with -Mdelphi)");
+    app.add_flag("--write", o.Write, "save the changed files");
+    AddIdeOptions(app, o.Ide);
+}
+
+int RunStrip(TStripOptions& o) {
+    const std::string path = o.Path;
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
     const bool isGroup = ext == ".BPG", isProject = ext == ".DPR" || ext == ".DPK";
     TScope scope = isGroup ? scGroup : isProject ? scProject : scFile;
-    if (auto s = args.Value("scope")) {
+    if (auto s = o.Scope) {
         if (*s == "file")
             scope = scFile;
         else if (*s == "project")
@@ -168,7 +190,7 @@ int RunStrip(const Args& args) {
     if (scope == scGroup && !isGroup) throw UsageError{"--scope group needs a project group (.bpg)"};
     if (scope == scProject && !isGroup && !isProject)
         throw UsageError{"--scope project needs a project (.dpr, .dpk) or a project group (.bpg)"};
-    std::string mode = ModeOption(args);
+    std::string mode = ModeOption(o.Mode);
     if (rtl::SameText(mode, "default")) mode = "FPC";  // Free Pascal's default mode is its fpc mode
     if (scope == scFile && !fh::IsPascalSourceFile(path))
         throw UsageError{path + " is not an Object Pascal source (.pas, .dpr, .dpk, .inc, .pp)"};
@@ -185,14 +207,14 @@ int RunStrip(const Args& args) {
             throw UsageError{path + " is a binary file, not an Object Pascal source"};
     }
 
-    auto store = OpenStore(args, TStoreUse::suSave);  // the striper keeps the dialog's choices
+    auto store = OpenStore(o.Ide, TStoreUse::suSave);  // the striper keeps the dialog's choices
     vcl::TRecordingUIDriver ui;
     vcl::SetUIDriver(&ui);
     struct TRestoreDriver {
         ~TRestoreDriver() { vcl::SetUIDriver(nullptr); }
     } restoreDriver;
     headless::THeadlessIDE ide(*store);
-    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    ide.LoadAddIn(o.Ide.AddInPath());
     // What the add-in said as it started (settings it cannot use) is the user's to read.
     for (const auto& record : ui.Records())
         if (record.Kind == vcl::TRecordingUIDriver::TKind::ukMessageDlg)
@@ -228,7 +250,7 @@ int RunStrip(const Args& args) {
 
     // The dialog, as the user answers it: the scope's choice, the to-do box and the
     // syntax mode, then "Stripe" when the dialog allows it.
-    const bool removeTodo = !args.Flag("keep-todo");
+    const bool removeTodo = !o.KeepTodo;
     ui.AnswerModal([scope, removeTodo, mode](vcl::TCustomForm& form) -> vcl::TModalResult {
         static const char* const radios[] = {"rbCurrFile", "rbAllProject", "rbAllGroup"};
         auto* radio = dynamic_cast<vcl::TRadioButton*>(form.FindComponent(radios[scope]));
@@ -271,7 +293,7 @@ int RunStrip(const Args& args) {
     // and counted as failed; the others are still handled.
     fh::TCommentNesting nesting = fh::cnUnknown;
     if (!mode.empty()) fh::ModeCommentNesting(mode, nesting);
-    const bool write = args.Flag("write");
+    const bool write = o.Write;
     bool failures = false, ambiguities = false;
     int changed = 0, unchanged = 0, failed = 0;
     for (const std::string& file : files) {
@@ -325,46 +347,25 @@ int RunStrip(const Args& args) {
 }  // namespace
 
 Command StripCommand() {
-    return {"strip",
-            "remove the comments from a unit, a project or a project group (a diff, or --write)",
-            "Usage: fernhold strip [--scope file|project|group] [--keep-todo] [--mode MODE] [--write]\n"
-            "                      [--registry PATH] [--addin LIBRARY] PATH\n"
-            "\n"
-            "Opens PATH in the headless IDE and runs the Comment Striper from the Fernhold menu,\n"
-            "answering its dialog from the options: every comment goes, compiler directives\n"
-            "({$...} and (*$...*)) stay, and so do unclosed comments and, in a project source\n"
-            "(.dpr, .dpk), the form marker of each unit ({MainForm}). Without --write it prints a\n"
-            "unified diff of what would change (patch -p1 applies it) and writes nothing; with\n"
-            "--write the IDE saves the changed files. The choices are kept in the settings as\n"
-            "the dialog keeps them (the mode is not).\n"
-            "\n"
-            "Comments are read as the compiler reads them: Free Pascal's fpc and objfpc modes nest\n"
-            "them ({ a { b } c } is one comment), Delphi and the other modes do not. A file's\n"
-            "{$mode ...} and {$modeswitch nestedcomments} directives say which from where they\n"
-            "stand; --mode gives the mode files start in. A file whose reading depends on a mode\n"
-            "nobody named (a comment opener inside a comment) is left as it is, named with the\n"
-            "line, and the exit status is 1.\n"
-            "\n"
-            "Every file the run does not fully handle (unreadable, binary, an unterminated comment\n"
-            "or string, not saved) is named on standard error and the exit status is 2; the rest\n"
-            "is still stripped. A last line on standard error counts the files changed (or that\n"
-            "would change), unchanged and failed.\n"
-            "\n"
-            "  --scope file       the file PATH alone (the default for a unit); the dialog offers\n"
-            "                     it for a unit or project source (.pas, .dpr) only: strip\n"
-            "                     include files and .pp units through their project\n"
-            "  --scope project    every Object Pascal source of the project (default for .dpr, .dpk)\n"
-            "  --scope group      every project of the project group (the default for .bpg)\n"
-            "  --keep-todo        keep to-do comments ({ TODO ... }, // todo ...)\n"
-            "  --mode MODE        the syntax mode files start in, as fpc -M names it: delphi,\n"
-            "                     delphiunicode, tp, fpc, objfpc, macpas, iso, extendedpascal\n"
-            "                     (default: none; the headless IDE builds with -Mdelphi)\n"
-            "  --write            save the changed files\n"
-            "  --registry PATH    settings store to use (default: the user's own)\n"
-            "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
-            {"scope", "mode", "registry", "addin"},
-            {"keep-todo", "write"},
-            RunStrip};
+    return DeclareCommand<TStripOptions>(
+        "strip", "remove the comments from a unit, a project or a project group (a diff, or --write)",
+        "Opens PATH in the headless IDE and runs the Comment Striper from the Fernhold menu, answering its "
+        "dialog from the options: every comment goes, compiler directives ({$...} and (*$...*)) stay, and so do "
+        "unclosed comments and, in a project source (.dpr, .dpk), the form marker of each unit ({MainForm}). "
+        "Without --write it prints a unified diff of what would change (patch -p1 applies it) and writes "
+        "nothing; with --write the IDE saves the changed files. The choices are kept in the settings as the "
+        "dialog keeps them (the mode is not).\n"
+        "\n"
+        "Comments are read as the compiler reads them: Free Pascal's fpc and objfpc modes nest them ({ a { b } c "
+        "} is one comment), Delphi and the other modes do not. A file's {$mode ...} and {$modeswitch "
+        "nestedcomments} directives say which from where they stand; --mode gives the mode files start in. A "
+        "file whose reading depends on a mode nobody named (a comment opener inside a comment) is left as it "
+        "is, named with the line, and the exit status is 1.\n"
+        "\n"
+        "Every file the run does not fully handle (unreadable, binary, an unterminated comment or string, not "
+        "saved) is named on standard error and the exit status is 2; the rest is still stripped. A last line on "
+        "standard error counts the files changed (or that would change), unchanged and failed.",
+        DeclareStrip, RunStrip);
 }
 
 }  // namespace app

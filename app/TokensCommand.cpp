@@ -116,16 +116,29 @@ void PrintCounts(const std::string& file, const std::string& text, fh::TCommentN
     out << '\n';
 }
 
-int RunTokens(const Args& args) {
-    args.ExpectPositional(1, 1);
-    const std::string& file = args.Positional()[0];
+struct TTokensOptions {
+    std::string File;
+    std::optional<std::string> Mode;
+    bool Summary = false;
+};
+
+void DeclareTokens(CLI::App& app, TTokensOptions& o) {
+    app.add_option("FILE", o.File, "the Object Pascal file to cut into tokens")->required();
+    AddModeOption(app, o.Mode, "the syntax mode the file starts in (default: none, read flat)");
+    app.add_flag("--summary", o.Summary,
+                 "print instead the number of tokens of each kind that occurs, and the tokenizer's throughput: "
+                 "bytes, tokens, milliseconds and MB/s (10^6 bytes per second)");
+}
+
+int RunTokens(TTokensOptions& o) {
+    const std::string& file = o.File;
     const std::string text = ReadSource(file);
     if (const void* nul = std::memchr(text.data(), 0, text.size()))
         std::cerr << "fernhold tokens: " << file << " holds a NUL byte at offset "
                   << static_cast<const char*>(nul) - text.data() << "; the text ends there\n";
     fh::TCommentNesting nesting = fh::cnUnknown;
-    if (const std::string mode = ModeOption(args); !mode.empty()) fh::ModeCommentNesting(mode, nesting);
-    if (args.Flag("summary"))
+    if (const std::string mode = ModeOption(o.Mode); !mode.empty()) fh::ModeCommentNesting(mode, nesting);
+    if (o.Summary)
         PrintCounts(file, text, nesting, std::cout);
     else
         PrintTokens(file, text, nesting, std::cout);
@@ -135,33 +148,22 @@ int RunTokens(const Args& args) {
 }  // namespace
 
 Command TokensCommand() {
-    return {"tokens",
-            "print the tokens of an Object Pascal file as the add-in's tokenizer sees them",
-            "Usage: fernhold tokens FILE [--mode MODE] [--summary]\n"
-            "\n"
-            "Cuts FILE into tokens with the add-in's Object Pascal tokenizer and prints one line\n"
-            "per token: its kind, its line (from 1), its start offset and its length in bytes,\n"
-            "and for tokens of up to 40 bytes their text as a quoted string (control characters,\n"
-            "quotes, backslashes and bytes above 126 escaped: \"\\r\\n\", \"\\x8e\"). Comments, line\n"
-            "breaks and spaces are tokens too; the last token, pkEndOfText, stands on the end of\n"
-            "the text. The text ends at the file's first NUL byte, if it holds one.\n"
-            "\n"
-            "Comments nest as the compiler's syntax mode says: --mode gives the mode the file\n"
-            "starts in (as fpc -M names it: delphi, tp, fpc, objfpc, macpas, ...), and the file's\n"
-            "{$mode} and {$modeswitch nestedcomments} directives change it where they stand, and\n"
-            "so may a file it includes before its {$mode} (read from beside FILE). A\n"
-            "comment piece that holds an opener of its own kind while no mode is known is marked\n"
-            "\"(ambiguous)\": Free Pascal's fpc and objfpc modes read a nested comment there.\n"
-            "\n"
-            "  --mode MODE   the syntax mode the file starts in (default: none, read flat)\n"
-            "  --summary     print instead the number of tokens of each kind that occurs, and\n"
-            "                the tokenizer's throughput: bytes, tokens, milliseconds and MB/s\n"
-            "                (10^6 bytes per second)\n"
-            "\n"
-            "Exit status 2 when FILE cannot be read.\n",
-            {"mode"},
-            {"summary"},
-            RunTokens};
+    return DeclareCommand<TTokensOptions>(
+        "tokens", "print the tokens of an Object Pascal file as the add-in's tokenizer sees them",
+        "Cuts FILE into tokens with the add-in's Object Pascal tokenizer and prints one line per token: its "
+        "kind, its line (from 1), its start offset and its length in bytes, and for tokens of up to 40 bytes "
+        "their text as a quoted string (control characters, quotes, backslashes and bytes above 126 escaped: "
+        "\"\\r\\n\", \"\\x8e\"). Comments, line breaks and spaces are tokens too; the last token, pkEndOfText, "
+        "stands on the end of the text. The text ends at the file's first NUL byte, if it holds one.\n"
+        "\n"
+        "Comments nest as the compiler's syntax mode says: --mode gives the mode the file starts in (as fpc -M "
+        "names it: delphi, tp, fpc, objfpc, macpas, ...), and the file's {$mode} and {$modeswitch "
+        "nestedcomments} directives change it where they stand, and so may a file it includes before its "
+        "{$mode} (read from beside FILE). A comment piece that holds an opener of its own kind while no mode "
+        "is known is marked \"(ambiguous)\": Free Pascal's fpc and objfpc modes read a nested comment there.\n"
+        "\n"
+        "Exit status 2 when FILE cannot be read.",
+        DeclareTokens, RunTokens);
 }
 
 }  // namespace app
