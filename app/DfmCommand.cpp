@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/Cli.h"
+#include "app/SourceFiles.h"
 #include "platform/BinaryForms.h"
 #include "platform/Streaming.h"
 #include "platform/SysUtils.h"
@@ -20,22 +21,10 @@ namespace {
 // Form files are read whole; one larger than this is no form.
 constexpr std::uintmax_t kMaxFormSize = 256u << 20;
 
-std::string ReadForm(const std::string& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) throw UsageError{"cannot read " + file + ": it is a folder"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw UsageError{"cannot read " + file + ": " + std::strerror(errno)};
-    std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > kMaxFormSize) throw UsageError{file + " is too large for a form file"};
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw UsageError{"cannot read " + file};
-    return bytes;
-}
-
 rtl::TDfmObject ParseForm(const std::string& file) {
-    std::string bytes = ReadForm(file);
+    std::string bytes = ReadInput(file, kMaxFormSize);
     try {
-        return rtl::ParseFormFile(bytes, file);
+        return rtl::ParseFormFile(bytes, file == "-" ? "standard input" : file);
     } catch (const rtl::Exception& e) {
         throw UsageError{e.Message()};  // names the file and the line or offset
     }
@@ -91,24 +80,40 @@ struct TDfmOptions {
     std::string Action;
     std::string In, Out;
     std::optional<std::string> To;
-    std::string Show;
+    std::vector<std::string> Show;
+    TPathOptions Filter;
 };
 
 void DeclareDfm(CLI::App& app, TDfmOptions& o) {
     CLI::App* convert = AddAction(app, "convert", "writes the form file IN to OUT in the form --to names", o.Action);
     convert->add_option("--to", o.To, "the form to write: text or binary")->type_name("text|binary");
-    convert->add_option("IN", o.In, "the form file to read")->required();
-    convert->add_option("OUT", o.Out, "the form file to write")->required();
-    CLI::App* show = AddAction(app, "show", "prints the component tree of FILE", o.Action);
-    show->add_option("FILE", o.Show, "the form file to show")->required();
+    convert->add_option("IN", o.In, "the form file to read (-: standard input)")->required();
+    convert->add_option("OUT", o.Out, "the form file to write (-: standard output)")->required();
+    CLI::App* show = AddAction(app, "show", "prints the component tree of each form file", o.Action);
+    AddPaths(*show, o.Show,
+             "a form file (.dfm .lfm .xfm .fmx), a folder (its form files, recursively), or - for "
+             "standard input");
+    AddPathFilter(*show, o.Filter);
 }
 
 int RunDfm(TDfmOptions& o) {
     if (o.Action == "show") {
-        std::string out;
-        ShowObject(ParseForm(o.Show), 0, out);
-        std::cout << out;
-        return std::cout.flush() ? ExitOk : ExitUsage;
+        const TPathList list = ExpandPaths("dfm", o.Show, o.Filter, IsFormFile);
+        bool failed = list.Failed;
+        for (const std::string& file : list.Files) {
+            std::string out;
+            try {
+                ShowObject(ParseForm(file), 0, out);
+            } catch (const UsageError& e) {
+                if (list.Files.size() == 1 && !failed) throw;
+                std::cerr << "fernhold dfm: " << e.Message << "\n";
+                failed = true;
+                continue;
+            }
+            if (list.Files.size() > 1) std::cout << "==> " << file << " <==\n";
+            std::cout << out;
+        }
+        return std::cout.flush() && !failed ? ExitOk : ExitUsage;
     }
     if (o.Action == "convert") {
         std::optional<std::string> to = o.To;
@@ -120,6 +125,10 @@ int RunDfm(TDfmOptions& o) {
             bytes = *to == "text" ? rtl::WriteTextForm(design) : rtl::WriteBinaryForm(design);
         } catch (const rtl::Exception& e) {
             throw UsageError{o.In + ": " + e.Message()};
+        }
+        if (o.Out == "-") {  // standard output, never a file named "-"
+            std::cout << bytes;
+            return std::cout.flush() ? ExitOk : ExitUsage;
         }
         try {
             rtl::WriteFileAtomic(o.Out, bytes);
@@ -139,9 +148,10 @@ Command DfmCommand() {
         "convert reads the form file IN, in the IDE's text or binary form (a binary form file with its "
         "resource header, or a bare TPF0 stream), and writes it to OUT in the form --to names: text in the "
         "IDE's layout (a text form read keeps its line breaks and spellings), binary with the resource header "
-        "the IDE writes. OUT is replaced only once it is written whole.\n"
+        "the IDE writes. OUT is replaced only once it is written whole; - reads standard input (IN) or writes "
+        "standard output (OUT). Lazarus's .lfm forms are the same text format.\n"
         "\n"
-        "show prints the component tree of FILE: each component as NAME: CLASS, indented by its nesting, with "
+        "show prints the component tree of each form file (several follow a line ==> FILE <==): each component as NAME: CLASS, indented by its nesting, with "
         "its properties below it as \". NAME = VALUE\" (lists, collections and binary data by their size).\n"
         "\n"
         "Exit status 2 when a file cannot be read or written or is no well-formed form file; the message names "

@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/Cli.h"
+#include "app/OverlayStore.h"
+#include "app/SourceFiles.h"
 #include "experts/forms/FHPrefixFile.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/designer/FormEditor.h"
@@ -28,74 +30,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The settings store with the prefix table taken from a prefix define file for this run:
-// the table's key is served from memory (changes to it are not kept), the rest is the
-// user's store.
-class TTableOverlayStore : public vcl::TRegistryStore {
-public:
-    TTableOverlayStore(vcl::TRegistryStore& base, std::vector<std::pair<std::string, std::string>> table)
-        : base_(base), table_(std::move(table)) {}
-
-    bool KeyExists(vcl::HKEY root, const std::string& key) override {
-        return IsTable(key) || base_.KeyExists(root, key);
-    }
-    void CreateKey(vcl::HKEY root, const std::string& key) override {
-        if (!IsTable(key)) base_.CreateKey(root, key);
-    }
-    bool DeleteKey(vcl::HKEY root, const std::string& key) override {
-        if (IsTable(key)) {
-            table_.clear();
-            return true;
-        }
-        return base_.DeleteKey(root, key);
-    }
-    std::vector<std::string> GetKeyNames(vcl::HKEY root, const std::string& key) override {
-        return IsTable(key) ? std::vector<std::string>{} : base_.GetKeyNames(root, key);
-    }
-    std::vector<std::string> GetValueNames(vcl::HKEY root, const std::string& key) override {
-        if (!IsTable(key)) return base_.GetValueNames(root, key);
-        std::vector<std::string> names;
-        for (const auto& [name, prefix] : table_) names.push_back(name);
-        return names;
-    }
-    std::optional<vcl::TRegValue> ReadValue(vcl::HKEY root, const std::string& key, const std::string& name) override {
-        if (!IsTable(key)) return base_.ReadValue(root, key, name);
-        auto it = Find(name);
-        if (it == table_.end()) return std::nullopt;
-        return vcl::TRegValue::String(it->second);
-    }
-    void WriteValue(vcl::HKEY root, const std::string& key, const std::string& name,
-                    const vcl::TRegValue& value) override {
-        if (!IsTable(key)) return base_.WriteValue(root, key, name, value);
-        auto it = Find(name);
-        if (it == table_.end())
-            table_.emplace_back(name, value.Text);
-        else
-            it->second = value.Text;
-    }
-    bool DeleteValue(vcl::HKEY root, const std::string& key, const std::string& name) override {
-        if (!IsTable(key)) return base_.DeleteValue(root, key, name);
-        auto it = Find(name);
-        if (it == table_.end()) return false;
-        table_.erase(it);
-        return true;
-    }
-    void Batch(const std::function<void()>& changes) override { base_.Batch(changes); }
-
-private:
-    static bool IsTable(const std::string& key) {
-        static const std::string tail = "\\FERNHOLD\\PREFIXEXPERT\\PREFIXES";
-        std::string k = rtl::UpperCase(key);
-        while (!k.empty() && k.back() == '\\') k.pop_back();
-        return k.size() >= tail.size() && k.compare(k.size() - tail.size(), tail.size(), tail) == 0;
-    }
-    std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name) {
-        return std::find_if(table_.begin(), table_.end(), [&](const auto& e) { return rtl::SameText(e.first, name); });
-    }
-    vcl::TRegistryStore& base_;
-    std::vector<std::pair<std::string, std::string>> table_;
-};
 
 // The prefix define file's lines, read as the prefix expert reads it; a file that cannot
 // be read or holds a bad line is the user's error.
@@ -220,13 +154,6 @@ private:
     bool rangeAccepted_ = false;
 };
 
-std::string ShownName(const std::string& file) {
-    std::error_code error;
-    fs::path relative = fs::relative(file, fs::current_path(error), error);
-    if (error || relative.empty() || *relative.begin() == "..") return file;
-    return relative.generic_string();
-}
-
 // The first project of the unit's folder whose text names the unit's file.
 std::string ProjectOfUnit(const std::string& unit) {
     const std::string name = rtl::LowerCase(fs::path(unit).filename().string());
@@ -246,15 +173,19 @@ std::string ProjectOfUnit(const std::string& unit) {
 }
 
 struct TPrefixOptions {
-    std::string Path;
+    std::vector<std::string> Paths;
+    TPathOptions Filter;
     std::optional<std::string> Table, Log;
     bool Yes = false, Write = false, Check = false;
     TIdeOptions Ide;
 };
 
 void DeclarePrefix(CLI::App& app, TPrefixOptions& o) {
-    app.add_option("PROJECT_OR_FORM", o.Path, "the project (.dpr, .dpk), or the form (.dfm) or its unit (.pas)")
-        ->required();
+    AddPaths(app, o.Paths,
+             "a project (.dpr, .dpk), a form (.dfm) or its unit (.pas), or a folder (each of its forms, "
+             "recursively, with the project of its folder)",
+             "PROJECT_OR_FORM");
+    AddPathFilter(app, o.Filter);
     app.add_option("--table", o.Table,
                    "the prefix table for this run (lines ClassName=prefix), in place of the one in the settings, "
                    "which stays as it is")
@@ -270,8 +201,12 @@ void DeclarePrefix(CLI::App& app, TPrefixOptions& o) {
     AddIdeOptions(app, o.Ide);
 }
 
-int RunPrefix(TPrefixOptions& o) {
-    const std::string path = o.Path;
+// The forms a run counts, over every path.
+struct TPrefixTally {
+    int Changed = 0, Unchanged = 0, Failed = 0;
+};
+
+int PrefixPath(TPrefixOptions& o, const std::string& path, TPrefixTally& tally) {
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
     const bool isProject = ext == ".DPR" || ext == ".DPK";
     if (!isProject && ext != ".DFM" && ext != ".PAS")
@@ -282,9 +217,9 @@ int RunPrefix(TPrefixOptions& o) {
     if (!logFile.empty()) logFile = fs::absolute(logFile).string();
 
     auto userStore = OpenStore(o.Ide);
-    std::unique_ptr<vcl::TRegistryStore> overlay;
-    if (auto table = o.Table) overlay = std::make_unique<TTableOverlayStore>(*userStore, ReadTableFile(*table));
-    vcl::TRegistryStore& store = overlay ? *overlay : *userStore;
+    // A prefix table given for the run is served from memory; the user's stays as it is.
+    TOverlayStore store(*userStore);
+    if (auto table = o.Table) store.HoldKey("PrefixExpert\\Prefixes", ReadTableFile(*table));
 
     TPrefixUI ui(!isProject, check ? TPrefixUI::pmCheck : yes ? TPrefixUI::pmYes : TPrefixUI::pmAsk, logFile);
     headless::THeadlessIDE ide(store);
@@ -381,9 +316,11 @@ int RunPrefix(TPrefixOptions& o) {
         return nullptr;
     };
     auto summary = [&] {
-        int changed = 0, unchanged = 0, failed = 0;
-        for (const TFormState& f : forms) (f.Failed ? failed : f.Changed ? changed : unchanged)++;
-        PrintSummary(std::cerr, "prefix", "form", changed, unchanged, failed, write);
+        int failed = 0;
+        for (const TFormState& f : forms) {
+            (f.Failed ? tally.Failed : f.Changed ? tally.Changed : tally.Unchanged)++;
+            failed += f.Failed;
+        }
         return failed;
     };
     if (check) {
@@ -413,7 +350,7 @@ int RunPrefix(TPrefixOptions& o) {
         for (const auto& module : modules.Modules()) {
             try {
                 for (const std::string& file : modules.SaveModule(*module))
-                    std::cout << "saved " << ShownName(file) << "\n";
+                    if (!Quiet()) std::cout << "saved " << ShownName(file) << "\n";
             } catch (const rtl::Exception& e) {
                 std::cerr << "fernhold prefix: " << e.Message() << "\n";
                 const std::string file =
@@ -427,6 +364,25 @@ int RunPrefix(TPrefixOptions& o) {
     }
     const int failed = summary();
     return failed || ui.InputEnded() ? ExitUsage : ExitOk;
+}
+
+int RunPrefix(TPrefixOptions& o) {
+    const TPathList list = ExpandPaths("prefix", o.Paths, o.Filter, IsFormFile);
+    if (o.Log && list.Files.size() > 1) throw UsageError{"--log writes the log of one project or form"};
+    TPrefixTally tally;
+    int status = list.Failed ? ExitUsage : ExitOk;
+    for (const std::string& path : list.Files) {
+        try {
+            status = std::max(status, PrefixPath(o, path, tally));
+        } catch (const UsageError& e) {
+            if (list.Files.size() == 1) throw;
+            std::cerr << "fernhold prefix: " << ForTerminal(e.Message) << "\n";
+            ++tally.Failed;
+            status = ExitUsage;
+        }
+    }
+    PrintSummary(std::cerr, "prefix", "form", tally.Changed, tally.Unchanged, tally.Failed, o.Write);
+    return status;
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ TModuleServices::TModuleServices(THeadlessIDE& ide) : ide_(ide), debugger_(new T
     ide.Services().AddService(ota::IOTAModuleServices::IID, self);
     ide.Services().AddService(ota::IOTAEditorServices::IID, self);
     ide.Services().AddService(ota::IToolServices::IID, self);
+    ide.Services().AddService(ota::IOTAActionServices::IID, self);
     ide.Services().AddService(ota::IOTADebuggerServices::IID,
                               rtl::IPtr<rtl::IInterface>(static_cast<ota::IOTADebuggerServices*>(debugger_.get())));
 }
@@ -218,7 +219,8 @@ void TModuleServices::RemoveEditorCommands() {
 }
 
 bool TModuleServices::GetInterface(const rtl::TGUID& iid, void** obj) {
-    return rtl::QueryAs<ota::IOTAModuleServices, ota::IOTAEditorServices, ota::IToolServices>(this, iid, obj) ||
+    return rtl::QueryAs<ota::IOTAModuleServices, ota::IOTAEditorServices, ota::IToolServices, ota::IOTAActionServices>(
+               this, iid, obj) ||
            rtl::TInterfacedObject::GetInterface(iid, obj);
 }
 
@@ -481,6 +483,14 @@ rtl::IPtr<TModule> TModuleServices::Open(const std::string& fileName) {
     std::optional<std::string> found = FindFileNoCase(full);
     if (!found) throw rtl::EFOpenError("Cannot open file " + full);
     return OpenModule(*found, {}, true);
+}
+
+bool TModuleServices::OpenFile(const std::string& fileName) {
+    try {
+        return Open(fileName) != nullptr;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
 }
 
 rtl::IPtr<TModule> TModuleServices::OpenUnit(const std::string& fileName, const std::string& formName) {

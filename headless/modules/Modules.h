@@ -126,6 +126,7 @@ using TFormEditorFactory =
 class TModuleServices : public rtl::TInterfacedObject,
                         public virtual ota::IOTAModuleServices,
                         public virtual ota::IOTAEditorServices,
+                        public virtual ota::IOTAActionServices,
                         public virtual ota::IToolServices {
     FH_CLASSINFO(TModuleServices, rtl::TInterfacedObject)
 public:
@@ -151,6 +152,8 @@ public:
     rtl::IPtr<ota::IOTAEditView> GetTopView() override;
     // IToolServices
     std::string GetCurrentFile() override;
+    // IOTAActionServices: Open, with its errors answered false.
+    bool OpenFile(const std::string& fileName) override;
 
     // ---- the IDE's commands --------------------------------------------------------
     // Opens a project group, project, package or any file (see above) and answers its
