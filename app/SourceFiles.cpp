@@ -31,12 +31,12 @@ void AddPathFilter(CLI::App& command, TPathOptions& options) {
                     "in a folder, only the files the glob matches (a name, or a path below the folder with '/'; "
                     "'**' for any folders); may be given again")
         ->type_name("GLOB")
-        ->take_all();
+        ->allow_extra_args(false);
     command
         .add_option("--exclude", options.Exclude,
                     "in a folder, leave out the files and folders the glob matches; may be given again")
         ->type_name("GLOB")
-        ->take_all();
+        ->allow_extra_args(false);
 }
 
 bool IsFormFile(const std::string& fileName) {

@@ -444,7 +444,8 @@ void TStripper::Strip(const TStripRun& run) {
         for (const std::string& f : found.Files)
             if (fh::IsPascalSourceFile(f)) files.push_back(fs::absolute(f).lexically_normal().string());
         if (found.Files.empty() && found.Problems.empty() && rtl::TFileMasks(run.FileMask).HasIncludes())
-            Fail(run.Path + ": no file matches " + run.FileMask);
+            Fail(run.Path + ": no file matches --include " + o_.Filter.Include.front() +
+                 (o_.Filter.Include.size() > 1 ? " (nor the other --include)" : ""));
     } else {
         rtl::IPtr<headless::TModule> opened;
         try {

@@ -73,6 +73,21 @@ std::string Leftover(const std::vector<std::string>& rest) {
     return {};
 }
 
+// The first option of the line that neither the command nor the ones it belongs to
+// declares: a parse that failed for a missing argument was given it in its place.
+std::string UnknownOption(const CLI::App& chosen, const std::vector<std::string>& given) {
+    for (const std::string& a : given) {
+        if (a == "--") break;
+        if (a.size() < 2 || a[0] != '-') continue;
+        const std::string name = a.substr(0, a.find('='));
+        bool known = false;
+        for (const CLI::App* app = &chosen; app && !known; app = app->get_parent())
+            known = app->get_option_no_throw(name) != nullptr;
+        if (!known) return "unknown option " + name;
+    }
+    return {};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,7 +170,8 @@ int main(int argc, char** argv) {
         }
         const CLI::App* command = chosen;
         while (command->get_parent() != &root) command = command->get_parent();
-        std::cerr << "fernhold " << command->get_name() << ": " << Message(e) << "\n"
+        const std::string unknown = UnknownOption(*chosen, given);
+        std::cerr << "fernhold " << command->get_name() << ": " << (unknown.empty() ? Message(e) : unknown) << "\n"
                   << "Try 'fernhold " << Named(*chosen) << " --help'.\n";
         return app::ExitUsage;
     }
