@@ -161,7 +161,7 @@ std::string ProjectOfUnit(const std::string& unit) {
     std::vector<std::string> projects;
     for (const auto& e : fs::directory_iterator(fs::path(unit).parent_path(), error)) {
         const std::string ext = rtl::UpperCase(e.path().extension().string());
-        if (ext == ".DPR" || ext == ".DPK") projects.push_back(e.path().string());
+        if (ext == ".DPR" || ext == ".DPK" || ext == ".LPI" || ext == ".LPK") projects.push_back(e.path().string());
     }
     std::sort(projects.begin(), projects.end());
     for (const std::string& project : projects) {
@@ -208,9 +208,11 @@ struct TPrefixTally {
 
 int PrefixPath(TPrefixOptions& o, const std::string& path, TPrefixTally& tally) {
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
-    const bool isProject = ext == ".DPR" || ext == ".DPK";
-    if (!isProject && ext != ".DFM" && ext != ".PAS")
-        throw UsageError{path + " is neither a project (.dpr, .dpk) nor a form (.dfm) or its unit (.pas)"};
+    const bool isProject = ext == ".DPR" || ext == ".DPK" || ext == ".LPR" || ext == ".LPI" || ext == ".LPK";
+    if (!isProject && !IsFormFile(path) && ext != ".PAS" && ext != ".PP")
+        throw UsageError{path +
+                         " is neither a project (.dpr, .dpk, .lpi, .lpk, .lpr) nor a form (.dfm, .lfm) or its "
+                         "unit (.pas, .pp)"};
     const bool check = o.Check, yes = o.Yes, write = o.Write;
     if (check && (write || o.Log)) throw UsageError{"--check renames nothing: it takes no --write or --log"};
     std::string logFile = o.Log.value_or("");
@@ -225,7 +227,11 @@ int PrefixPath(TPrefixOptions& o, const std::string& path, TPrefixTally& tally) 
     headless::THeadlessIDE ide(store);
     ide.LoadAddIn(o.Ide.AddInPath());
     headless::TModuleServices& modules = ide.Modules();
-    const std::string unit = isProject ? path : fs::absolute(rtl::ChangeFileExt(path, ".pas")).string();
+    // A form's unit lies beside it: Unit.pas, or Unit.pp.
+    std::string unit =
+        isProject ? path : fs::absolute(IsFormFile(path) ? rtl::ChangeFileExt(path, ".pas") : path).string();
+    if (!isProject && IsFormFile(path) && !headless::FindFileNoCase(unit))
+        if (auto pp = headless::FindFileNoCase(rtl::ChangeFileExt(unit, ".pp"))) unit = *pp;
     rtl::IPtr<headless::TModule> opened;
     try {
         // The menu command needs an open project: a form is taken with the project of its

@@ -214,7 +214,8 @@ TStripRun PlanRun(const std::string& path, const std::optional<std::string>& giv
     std::error_code error;
     const bool folder = fs::is_directory(path, error);
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
-    const bool isGroup = !folder && ext == ".BPG", isProject = !folder && (ext == ".DPR" || ext == ".DPK");
+    const bool isGroup = !folder && ext == ".BPG",
+               isProject = !folder && (ext == ".DPR" || ext == ".DPK" || ext == ".LPI" || ext == ".LPK");
     run.Scope = folder ? scDirectory : isGroup ? scGroup : isProject ? scProject : scFile;
     if (given) {
         if (*given == "file")
@@ -229,7 +230,7 @@ TStripRun PlanRun(const std::string& path, const std::optional<std::string>& giv
     }
     if (run.Scope == scGroup && !isGroup) throw UsageError{"--scope group needs a project group (.bpg)"};
     if (run.Scope == scProject && !isGroup && !isProject)
-        throw UsageError{"--scope project needs a project (.dpr, .dpk) or a project group (.bpg)"};
+        throw UsageError{"--scope project needs a project (.dpr, .dpk, .lpi, .lpk) or a project group (.bpg)"};
     if (run.Scope == scDirectory) {
         run.Directory = path;
         run.FileMask = filter.Masks();

@@ -7,6 +7,7 @@
 #include "headless/modules/EditView.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/Debugger.h"
+#include "headless/projects/LazarusFiles.h"
 #include "headless/projects/PascalScanner.h"
 #include "headless/projects/ProjectFiles.h"
 #include "headless/projects/Projects.h"
@@ -531,7 +532,11 @@ rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const st
             throw;
         }
         if (std::string dsk = DesktopFile(full); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopLoad, dsk);
-    } else if (ext == ".DPR" || ext == ".DPK") {
+    } else if (ext == ".LPI" || ext == ".LPK") {
+        rtl::IPtr<TProject> project = OpenLazarusProject(full, bytes);
+        if (!project) return nullptr;
+        module = rtl::IPtr<TModule>(project.get());
+    } else if (ext == ".DPR" || ext == ".DPK" || ext == ".LPR") {
         rtl::IPtr<TProject> project(new TProject(*this, full, bytes));
         bool cancel = false;
         NotifyFile(ota::ofnFileOpening, full, cancel);
@@ -547,7 +552,9 @@ rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const st
         if (cancel) return nullptr;
         module = rtl::IPtr<TModule>(new TModule(*this, full));
         module->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(new TSourceEditor(*module, full, bytes)));
+        // The form file beside the unit: Unit.dfm, or Lazarus's Unit.lfm (the same text form).
         std::optional<std::string> dfm = FindFileNoCase(rtl::ChangeFileExt(full, ".dfm"));
+        if (!dfm) dfm = FindFileNoCase(rtl::ChangeFileExt(full, ".lfm"));
         if (dfm && !rtl::SameText(*dfm, full)) {
             rtl::IPtr<ota::IOTAFormEditor> form;
             if (formEditorFactory_)
@@ -573,6 +580,42 @@ rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const st
         ShowModule(*front);
     }
     return module;
+}
+
+rtl::IPtr<TProject> TModuleServices::OpenLazarusProject(const std::string& full, const std::string& bytes) {
+    const TLazarusProjectFile lazarus = ParseLazarusProject(bytes, full);
+    TProjectSourceFile source;
+    source.Kind = lazarus.Package ? TProjectSourceFile::pkPackage : TProjectSourceFile::pkProgram;
+    source.Name = lazarus.Name;
+    source.Units = lazarus.Units;
+    // A project is its main source, as a ".dpr" project is; a package is its file.
+    std::string projectFile = full, mainBytes;
+    if (!lazarus.MainSource.empty()) {
+        std::optional<std::string> main = FindFileNoCase(lazarus.MainSource);
+        if (!main) throw EProjectFileError(full, 1, "the main source " + lazarus.MainSource + " is missing");
+        if (TModule* open = Find(*main)) return rtl::IPtr<TProject>(dynamic_cast<TProject*>(open));
+        projectFile = *main;
+        mainBytes = ReadFileBytes(projectFile);
+        TProjectSourceFile own = ParseProjectSource(mainBytes, projectFile);
+        source.Kind = own.Kind;
+        // Units its uses clause gives a file ("in '...'") or the search path finds.
+        for (auto& unit : own.Units)
+            if (std::none_of(source.Units.begin(), source.Units.end(),
+                             [&](const auto& u) { return rtl::SameText(u.FileName, unit.FileName); }))
+                source.Units.push_back(unit);
+        TLazarusProjectFile listed = lazarus;
+        listed.Units = source.Units;
+        for (auto& unit : UnitsOnSearchPath(mainBytes, projectFile, listed)) source.Units.push_back(unit);
+    }
+    rtl::IPtr<TProject> project(new TProject(*this, projectFile, std::move(source)));
+    bool cancel = false;
+    NotifyFile(ota::ofnFileOpening, projectFile, cancel);
+    if (cancel) return nullptr;
+    if (!lazarus.MainSource.empty())
+        project->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(new TSourceEditor(*project, projectFile, mainBytes)));
+    Register(rtl::IPtr<TModule>(project.get()));
+    for (const auto& unit : project->Source().Units) OpenUnit(unit.FileName, unit.FormName);
+    return project;
 }
 
 // ---- closing and saving -------------------------------------------------------------

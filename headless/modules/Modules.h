@@ -3,10 +3,13 @@
 //
 // How the IDE opens things:
 // - a project group (".bpg") opens the group, then each of its projects in its order;
-// - a project (".dpr", ".dpk") opens the project, then each unit it lists with a file
-//   (a unit that cannot be read is left closed; its entry stays in the project);
+// - a project (".dpr", ".dpk", Lazarus's ".lpr") opens the project, then each unit it
+//   lists with a file (a unit that cannot be read is left closed; its entry stays in the
+//   project); a Lazarus project (".lpi") or package (".lpk") likewise, with the units its
+//   file lists (LazarusFiles.h);
 // - any other file opens as a unit: its source editor, and a form editor when a ".dfm"
-//   of the same name lies beside it (found without regard to letter case);
+//   (or Lazarus's ".lfm") of the same name lies beside it (found without regard to
+//   letter case);
 // - every module is announced to the IDE notifiers: ofnFileOpening (which may cancel),
 //   then ofnFileOpened once it is among the open modules; then a unit's source gets its
 //   page (view) in the first edit window and its editor notifiers hear the view. Project
@@ -223,6 +226,9 @@ protected:
 private:
     friend class TModule;
     rtl::IPtr<TModule> OpenModule(const std::string& fullName, const std::string& formName, bool show);
+    // A Lazarus project (".lpi": its main source is the project's, its units, their forms,
+    // the units its search path gives) or package (".lpk"), opened with its units.
+    rtl::IPtr<TProject> OpenLazarusProject(const std::string& fullName, const std::string& bytes);
     rtl::IPtr<TModule> Register(const rtl::IPtr<TModule>& module);
     void OpenedUnit(TModule& module);
     void FrontAfterClose();
