@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "app/Cli.h"
 #include "app/OverlayStore.h"
@@ -252,7 +253,7 @@ TStripRun PlanRun(const std::string& path, const std::optional<std::string>& giv
 struct TStripTally {
     int Changed = 0, Unchanged = 0, Failed = 0;
     bool Failures = false, Ambiguities = false;
-    std::set<std::string> Done;  // the files reported, so that a file of two paths is reported once
+    std::unordered_set<std::string> Done;  // the files reported (upper case), each once over all paths
 };
 
 class TStripper {
@@ -379,9 +380,7 @@ bool TStripper::Click(const TStripRun& run) {
 }
 
 void TStripper::Report(const std::string& file, bool toOutput) {
-    for (const std::string& done : Tally.Done)
-        if (rtl::SameText(done, file)) return;
-    Tally.Done.insert(file);
+    if (!Tally.Done.insert(rtl::UpperCase(file)).second) return;
     headless::TModuleServices& modules = ide_->Modules();
     auto original = watch_->Texts.find(file);
     headless::TModule* module = modules.Find(file);

@@ -70,6 +70,7 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
     toolBar->SetParent(form_);
     tabs_ = new TEditTabControl(form_);
     tabs_->SetName("TabControl");
+    tabs_->window_ = this;
     tabs_->SetParent(form_);
     auto* editor = new TEditControl(form_);
     editor->SetName("Editor");
@@ -80,6 +81,7 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
 }
 
 TEditWindow::~TEditWindow() {
+    tabs_->window_ = nullptr;
     for (TEditView* v : std::vector<TEditView*>(pages_)) v->Detach();
     delete form_;
 }
@@ -105,12 +107,20 @@ void TEditWindow::BringToFront(TEditView* view) {
     SyncTabs();
 }
 
+const std::vector<std::string>& TEditTabControl::Tabs() const {
+    tabs_.clear();
+    if (window_)
+        for (TEditView* v : window_->Pages())
+            tabs_.push_back(v->Editor() ? rtl::ChangeFileExt(rtl::ExtractFileName(v->Editor()->GetFileName()), "")
+                                        : std::string());
+    return tabs_;
+}
+
+int TEditTabControl::TabIndex() const {
+    return !window_ || window_->Pages().empty() ? -1 : static_cast<int>(window_->FrontIndex());
+}
+
 void TEditWindow::SyncTabs() {
-    tabs_->tabs_.clear();
-    for (TEditView* v : pages_)
-        tabs_->tabs_.push_back(v->Editor() ? rtl::ChangeFileExt(rtl::ExtractFileName(v->Editor()->GetFileName()), "")
-                                           : std::string());
-    tabs_->tabIndex_ = pages_.empty() ? -1 : static_cast<int>(front_);
     TEditView* f = FrontPage();
     if (f && f->Editor()) form_->SetCaption(f->Editor()->GetFileName());
 }

@@ -151,6 +151,7 @@ bool TModule::SaveAs(const std::string& newFileName) {
     fileName_ = unitFile;
     source->SetFileName(unitFile);
     if (form) form->SetFileName(formFile);
+    services_.Index(*this);
     for (const auto& m : std::vector<rtl::IPtr<TModule>>(services_.Modules()))
         if (auto* project = dynamic_cast<TProject*>(m.get())) project->UnitRenamed(oldFile, unitFile);
 
@@ -307,16 +308,48 @@ void TModuleServices::NotifyAfterCompile(bool succeeded) {
 rtl::IPtr<ota::IOTAModule> TModuleServices::CurrentModule() { return rtl::IPtr<ota::IOTAModule>(current_); }
 
 TModule* TModuleServices::Find(const std::string& fileName) const {
-    std::string full = rtl::ExpandFileName(fileName);
-    // By the module's own name first: that is what the add-in mostly asks for, and it
-    // costs no call per editor.
-    for (const auto& m : modules_)
-        if (rtl::SameText(m->FileName(), full)) return m.get();
-    for (const auto& m : modules_) {
-        for (int i = 0; i < m->GetModuleFileCount(); ++i)
-            if (auto e = m->GetModuleFileEditor(i); e && rtl::SameText(e->GetFileName(), full)) return m.get();
+    const std::string full = rtl::ExpandFileName(fileName);
+    // The module whose own name it is first, else one whose editor's file it is; of
+    // several, the one opened first.
+    TModule* found = nullptr;
+    bool own = false;
+    uint64_t order = 0;
+    auto [first, last] = index_.equal_range(rtl::UpperCase(full));
+    for (auto it = first; it != last; ++it) {
+        TModule* m = it->second;
+        const bool isOwn = rtl::SameText(m->FileName(), full);
+        const uint64_t at = indexed_.at(m).first;
+        if (!found || (isOwn && !own) || (isOwn == own && at < order)) found = m, own = isOwn, order = at;
     }
-    return nullptr;
+    return found;
+}
+
+void TModuleServices::Index(TModule& module) {
+    Unindex(module);
+    std::vector<std::string> names{rtl::UpperCase(module.FileName())};
+    for (int i = 0; i < module.GetModuleFileCount(); ++i)
+        if (auto e = module.GetModuleFileEditor(i))
+            if (std::string name = rtl::UpperCase(e->GetFileName());
+                std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+    for (const std::string& name : names) index_.emplace(name, &module);
+    auto& entry = indexed_[&module];
+    if (entry.first == 0) entry.first = ++opened_;
+    entry.second = std::move(names);
+}
+
+void TModuleServices::Unindex(TModule& module) {
+    auto entry = indexed_.find(&module);
+    if (entry == indexed_.end()) return;
+    for (const std::string& name : entry->second.second) {
+        auto [first, last] = index_.equal_range(name);
+        for (auto it = first; it != last; ++it)
+            if (it->second == &module) {
+                index_.erase(it);
+                break;
+            }
+    }
+    entry->second.second.clear();
 }
 
 rtl::IPtr<ota::IOTAModule> TModuleServices::FindModule(const std::string& fileName) {
@@ -470,6 +503,7 @@ std::string TModuleServices::DesktopFile(const std::string& projectFile) const {
 
 rtl::IPtr<TModule> TModuleServices::Register(const rtl::IPtr<TModule>& module) {
     modules_.push_back(module);
+    Index(*module);
     NotifyFile(ota::ofnFileOpened, module->GetFileName());
     return module;
 }
@@ -637,6 +671,8 @@ bool TModuleServices::Close(const rtl::IPtr<ota::IOTAModule>& module) {
     }
     NotifyFile(ota::ofnFileClosing, m->GetFileName());
     m->Close();
+    Unindex(*m);
+    indexed_.erase(m.get());
     std::erase_if(modules_, [&](const rtl::IPtr<TModule>& x) { return x.get() == m.get(); });
     if (current_ == m.get()) current_ = nullptr;
     FrontAfterClose();

@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "headless/NotifierList.h"
@@ -225,6 +226,10 @@ protected:
 
 private:
     friend class TModule;
+    // The open modules by the upper-case names of their files and their editors' files,
+    // so that finding a module costs the same among ten thousand as among ten.
+    void Index(TModule& module);
+    void Unindex(TModule& module);
     rtl::IPtr<TModule> OpenModule(const std::string& fullName, const std::string& formName, bool show);
     // A Lazarus project (".lpi": its main source is the project's, its units, their forms,
     // the units its search path gives) or package (".lpk"), opened with its units.
@@ -245,6 +250,9 @@ private:
 
     THeadlessIDE& ide_;
     std::vector<rtl::IPtr<TModule>> modules_;
+    std::unordered_multimap<std::string, TModule*> index_;
+    std::unordered_map<TModule*, std::pair<uint64_t, std::vector<std::string>>> indexed_;  // order, names
+    uint64_t opened_ = 0;
     TModule* current_ = nullptr;
     bool formInFront_ = false;
     std::vector<std::unique_ptr<TEditWindow>> windows_;
