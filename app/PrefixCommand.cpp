@@ -326,6 +326,13 @@ int PrefixPath(TPrefixOptions& o, const std::string& path, TPrefixTally& tally) 
         for (const TFormState& f : forms) {
             (f.Failed ? tally.Failed : f.Changed ? tally.Changed : tally.Unchanged)++;
             failed += f.Failed;
+            if (Verbose())
+                std::cerr << "fernhold prefix: " << ShownName(f.File) << ": "
+                          << (f.Failed     ? "failed"
+                              : !f.Changed ? "unchanged"
+                              : write      ? "changed"
+                                           : "would change")
+                          << "\n";
         }
         return failed;
     };

@@ -456,6 +456,14 @@ void TStripper::Strip(const TStripRun& run) {
             return;
         }
         if (!opened) throw UsageError{"Opening " + run.Path + " was cancelled"};
+        // A file named alone that holds a NUL byte is no source: not offered to the striper.
+        if (headless::TSourceEditor* editor = opened->SourceEditor();
+            run.Scope == scFile && editor && editor->Text().find('\0') != std::string::npos) {
+            Fail(run.Path + " is a binary file, not an Object Pascal source");
+            ++Tally.Failed;
+            Stop();
+            return;
+        }
         if (run.Scope == scFile) modules.ShowModule(*opened);
         auto addProject = [&](headless::TProject& project) {
             for (int i = 0; i < project.GetModuleCount(); ++i)
@@ -514,14 +522,6 @@ int RunStrip(TStripOptions& o) {
             continue;
         }
         runs.push_back(PlanRun(path, o.Scope, o.Filter));
-        if (runs.back().Scope == scFile) {
-            try {
-                if (headless::ReadFileBytes(path).find('\0') != std::string::npos)
-                    throw UsageError{path + " is a binary file, not an Object Pascal source"};
-            } catch (const rtl::Exception& e) {
-                throw UsageError{e.Message()};
-            }
-        }
     }
     TStripper stripper(o, mode);
     for (const TStripRun& run : runs) {

@@ -112,6 +112,13 @@ TEST_F(CliPaths, OptionsAndPathsAreTold) {
         EXPECT_EQ(r.Out.rfind("Usage: fernhold strip [OPTIONS] PATH...\n", 0), 0u) << r.Out;
         EXPECT_NE(r.Out.find("  --exclude GLOB"), std::string::npos) << r.Out;
     }
+    // -v adds every file's outcome; the summary stays.
+    Write("Same.pas", "x;\n");
+    r = Run({"-v", "strip", "--registry", store_, "--", "--odd.pas", "Same.pas"});
+    EXPECT_NE(r.Err.find("fernhold strip: --odd.pas: would change\nfernhold strip: Same.pas: unchanged\n"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Err.find("2 files: 1 would change, 1 unchanged"), std::string::npos) << r.Err;
     r = Run({"help", "dfm", "convert"});
     EXPECT_EQ(r.Out.rfind("Usage: fernhold dfm convert [OPTIONS] IN OUT\n", 0), 0u) << r.Out;
     EXPECT_EQ(Run({"help", "nothing"}).Status, 2);
