@@ -116,9 +116,9 @@ std::string CommandHelp(const CLI::App& app) {
 }
 
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> commands = {MenuCommand(),   ConfigCommand(), OpenCommand(),
-                                                  TokensCommand(), StripCommand(),  PrefixCommand(),
-                                                  QuoteCommand(),  RunCommand(),    DfmCommand()};
+    static const std::vector<Command> commands = {MenuCommand(),  ConfigCommand(), OpenCommand(),  TokensCommand(),
+                                                  StripCommand(), PrefixCommand(), QuoteCommand(), RunCommand(),
+                                                  DfmCommand(),   IdeCommand()};
     return commands;
 }
 
@@ -134,7 +134,10 @@ void AddIdeOptions(CLI::App& command, TIdeOptions& options, bool addIn) {
 }
 
 std::unique_ptr<vcl::TRegistryStore> OpenStore(const TIdeOptions& options, TStoreUse use) {
-    const std::optional<std::string>& path = options.Registry;
+    return OpenStore(options.Registry, use);
+}
+
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const std::optional<std::string>& path, TStoreUse use) {
     if (path && path->empty()) throw UsageError{"--registry needs the settings store's file name"};
     auto store = std::make_unique<headless::TSqliteRegistryStore>(path ? *path : headless::DefaultRegistryPath());
     if (use == TStoreUse::suSave && store->ReadOnly()) throw rtl::ERegistryException(store->WriteRefusal());
@@ -158,6 +161,17 @@ vcl::TMenuItem* ItemOf(vcl::TMenuItem* item, vcl::TAction* action) {
 }
 
 }  // namespace
+
+void PrintMenuItem(std::ostream& out, vcl::TMenuItem* item, int depth) {
+    out << std::string(static_cast<size_t>(depth) * 2, ' ') << ForTerminal(vcl::StripHotkey(item->Caption())) << "  ["
+        << item->Name() << "]";
+    if (item->ShortCut()) out << "  " << vcl::ShortCutToText(item->ShortCut());
+    if (item->Checked()) out << "  (checked)";
+    if (!item->Enabled()) out << "  (disabled)";
+    if (!item->Visible()) out << "  (hidden)";
+    out << "\n";
+    for (int i = 0; i < item->Count(); ++i) PrintMenuItem(out, item->Items(i), depth + 1);
+}
 
 bool ClickMenuCommand(headless::THeadlessIDE& ide, vcl::TAction* action) {
     vcl::TMenuItem* item = action ? ItemOf(ide.MainMenu().Items(), action) : nullptr;

@@ -19,6 +19,7 @@
 namespace vcl {
 class TRegistryStore;
 class TAction;
+class TMenuItem;
 }  // namespace vcl
 namespace headless {
 class THeadlessIDE;
@@ -97,6 +98,8 @@ enum class TStoreUse {
 // else the user's own. A store file the user may not write is open for reading only;
 // for suSave that is an error naming the file (status 2).
 std::unique_ptr<vcl::TRegistryStore> OpenStore(const TIdeOptions& options, TStoreUse use = TStoreUse::suRead);
+// The same for the value of --registry (nothing: the user's own store).
+std::unique_ptr<vcl::TRegistryStore> OpenStore(const std::optional<std::string>& path, TStoreUse use);
 
 // --mode NAME: the Free Pascal syntax mode files start in, as the compiler's -M option
 // names it (letter case ignored).
@@ -118,6 +121,9 @@ std::string ForTerminal(const std::string& text);
 vcl::TAction* UpdatedExpertAction(headless::THeadlessIDE& ide, const std::string& actionName);
 // Clicks the main-menu item linked to the action, as a user does; false when no item is.
 bool ClickMenuCommand(headless::THeadlessIDE& ide, vcl::TAction* action);
+// One line per item, as `fernhold menu` prints the menu: its caption, [item name],
+// shortcut, and (disabled) / (hidden) marks; sub-items below it, indented.
+void PrintMenuItem(std::ostream& out, vcl::TMenuItem* item, int depth);
 
 Command MenuCommand();
 Command ConfigCommand();
@@ -128,5 +134,6 @@ Command RunCommand();
 Command StripCommand();
 Command PrefixCommand();
 Command DfmCommand();
+Command IdeCommand();
 
 }  // namespace app

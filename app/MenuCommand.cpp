@@ -12,16 +12,6 @@ namespace app {
 
 namespace {
 
-void PrintItem(std::ostream& out, vcl::TMenuItem* item, int depth) {
-    out << std::string(static_cast<size_t>(depth) * 2, ' ') << ForTerminal(vcl::StripHotkey(item->Caption())) << "  ["
-        << item->Name() << "]";
-    if (item->ShortCut()) out << "  " << vcl::ShortCutToText(item->ShortCut());
-    if (!item->Enabled()) out << "  (disabled)";
-    if (!item->Visible()) out << "  (hidden)";
-    out << "\n";
-    for (int i = 0; i < item->Count(); ++i) PrintItem(out, item->Items(i), depth + 1);
-}
-
 struct TMenuOptions {
     TIdeOptions Ide;
 };
@@ -35,7 +25,7 @@ int RunMenu(TMenuOptions& o) {
     ide.LoadAddIn(o.Ide.AddInPath());
     ide.Application().Idle();  // the action-update cycle, as the IDE runs it before showing the menu
     vcl::TMenuItem* root = ide.MainMenu().Items();
-    for (int i = 0; i < root->Count(); ++i) PrintItem(std::cout, root->Items(i), 0);
+    for (int i = 0; i < root->Count(); ++i) PrintMenuItem(std::cout, root->Items(i), 0);
     return ExitOk;
 }
 
@@ -45,7 +35,7 @@ Command MenuCommand() {
     return DeclareCommand<TMenuOptions>(
         "menu", "print the IDE's main menu with the Fernhold menu in place",
         "Starts the headless IDE, loads the add-in and prints the main menu: one line per item with its "
-        "caption, [item name], shortcut, and (disabled) / (hidden) marks; sub-items are indented.",
+        "caption, [item name], shortcut, and (checked) / (disabled) / (hidden) marks; sub-items are indented.",
         DeclareMenu, RunMenu);
 }
 

@@ -228,6 +228,10 @@ bool TCustomFHEnhExpert::GetInterface(const TGUID& iid, void** obj) {
     return rtl::QueryAs<IFHEIDEEnhConfigIntf>(this, iid, obj) || TCustomFHBaseExpert::GetInterface(iid, obj);
 }
 
+vcl::TCustomForm* TCustomFHEnhExpert::ConfigForm() const { return FConfigForm.Get(); }
+
+void TCustomFHEnhExpert::SetConfigForm(vcl::TCustomForm* form) { FConfigForm.Set(form); }
+
 // ---- the registry -------------------------------------------------------------------
 
 void RegisterExpert(const IPtr<IInterface>& expert) {

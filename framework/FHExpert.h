@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "framework/FHSettings.h"
+#include "framework/FHUILib.h"
 #include "ide/host/NotifierObject.h"
 #include "platform/Classes.h"
 #include "platform/System.h"
@@ -163,6 +164,13 @@ class TCustomFHEnhExpert : public TCustomFHBaseExpert, public virtual IFHEIDEEnh
     FH_CLASSINFO(TCustomFHEnhExpert, TCustomFHBaseExpert)
 protected:
     bool GetInterface(const TGUID& iid, void** obj) override;
+    // The settings form CreateConfigForm made for the dialog that shows it: the dialog
+    // frees it, and from then on this is nil (SaveSettings then has no page to read).
+    vcl::TCustomForm* ConfigForm() const;
+    void SetConfigForm(vcl::TCustomForm* form);
+
+private:
+    TComponentRef<vcl::TCustomForm> FConfigForm;
 };
 
 // The IDE main window ("AppBuilder" among the application's components); raises

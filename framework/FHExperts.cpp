@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/CAbout.h"
+#include "framework/FHConfig.h"
 #include "framework/HtmlHlp.h"
 #include "ide/IDEServices.h"
 #include "platform/ActnList.h"
@@ -232,10 +233,13 @@ void TFHActionManager::RemoveExpertAction(const IPtr<IFHEActionIntf>& expert) {
     FShortCuts->Delete(index);
 }
 
+void TFHActionManager::CheckShortCut(const std::string& actionName) const {
+    if (FShortCuts->IndexOfName(actionName) < 0) throw rtl::Exception(SNoShortCutLine);
+}
+
 void TFHActionManager::UpdateShortCut(const std::string& actionName, uint16_t shortCut) {
-    int index = FShortCuts->IndexOfName(actionName);
-    if (index < 0) throw rtl::Exception(SNoShortCutLine);
-    FShortCuts->Put(index, ShortCutLine(actionName, shortCut));
+    CheckShortCut(actionName);
+    FShortCuts->Put(FShortCuts->IndexOfName(actionName), ShortCutLine(actionName, shortCut));
 }
 
 void TFHActionManager::ApplyShortCuts(rtl::TObject*) {
@@ -253,7 +257,8 @@ void TFHActionManager::ApplyShortCuts(rtl::TObject*) {
 }
 
 void TFHActionManager::ShowConfig(rtl::TObject*) {
-    vcl::ShowMessage("The Fernhold configuration dialog is not part of this build.");
+    std::unique_ptr<TFormConfig> dialog(new TFormConfig(vcl::Application));
+    dialog->ShowModal();
 }
 
 void TFHActionManager::ShowAboutMessage() { vcl::ShowMessage(SAbout); }

@@ -54,6 +54,8 @@ public:
 
     // Records a new shortcut for the action of that name; raises when none is recorded.
     void UpdateShortCut(const std::string& actionName, uint16_t shortCut);
+    // Raises what UpdateShortCut raises for that name, changing nothing.
+    void CheckShortCut(const std::string& actionName) const;
     void ApplyShortCuts(rtl::TObject* sender);
     // The recorded "name=code" lines, in the order the actions were added.
     const rtl::TStringList& ShortCuts() const { return *FShortCuts; }

@@ -6,6 +6,8 @@
 #include <climits>
 #include <filesystem>
 
+#include "headless/IDECommands.h"
+#include "headless/designer/FormEditor.h"
 #include "headless/designer/Packages.h"
 #include "headless/help/HelpViewer.h"
 #include "headless/modules/Modules.h"
@@ -148,6 +150,43 @@ const std::vector<TTopMenu>& StandardMenus() {
 const char* const ToolBarNames[] = {"StandardToolBar", "ViewToolBar", "DebugToolBar", "CustomToolBar",
                                     "DesktopToolBar"};
 
+// The local menus of the object inspector and of the form designer (name, caption).
+struct TLocalMenuRow {
+    const char* Name;
+    const char* Caption;
+};
+const TLocalMenuRow InspectorMenuRows[] = {
+    {"ExpandItem", "&Expand"},     {"CollapseItem", "&Collapse"}, {"N1", "-"}, {"StayOnTopItem", "&Stay On Top"},
+    {"DockableItem", "&Dockable"}, {"HideItem", "&Hide"},         {"N2", "-"}, {"HelpItem", "&Help"},
+};
+const TLocalMenuRow DesignerMenuRows[] = {
+    {"AlignToGridItem", "Align To &Grid"},
+    {"BringToFrontItem", "Bring To &Front"},
+    {"SendToBackItem", "Send To &Back"},
+    {"RevertItem", "Revert to &Inherited"},
+    {"N1", "-"},
+    {"AlignItem", "&Align..."},
+    {"SizeItem", "&Size..."},
+    {"ScaleItem", "Scal&e..."},
+    {"TabOrderItem", "&Tab Order..."},
+    {"CreationOrderItem", "&Creation Order..."},
+    {"N2", "-"},
+    {"AddToRepositoryItem", "Add To &Repository..."},
+    {"N3", "-"},
+    {"ViewAsTextItem", "&View as Text"},
+    {"TextDFMItem", "Text &DFM"},
+};
+
+template <size_t N>
+void AddItems(vcl::TPopupMenu& menu, const TLocalMenuRow (&rows)[N]) {
+    for (const TLocalMenuRow& row : rows) {
+        auto* item = new vcl::TMenuItem(&menu);
+        item->SetName(row.Name);
+        item->SetCaption(row.Caption);
+        menu.Items()->Add(item);
+    }
+}
+
 std::string ExecutableFolder() {
     char buf[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -210,10 +249,12 @@ THeadlessIDE::THeadlessIDE(vcl::TRegistryStore& store) {
     services_ = rtl::IPtr<TIDEServices>(new TIDEServices(*this));
     modules_ = rtl::IPtr<TModuleServices>(new TModuleServices(*this));
     services_->AddService(ota::IOTAPackageServices::IID, rtl::IPtr<rtl::IInterface>(new TPackageServices()));
+    commands_ = std::make_unique<TIDECommands>(*this);
 }
 
 THeadlessIDE::~THeadlessIDE() {
     UnloadAddIns();
+    commands_.reset();
     modules_->CloseAll();
     modules_ = nullptr;
     services_ = nullptr;
@@ -271,6 +312,37 @@ void THeadlessIDE::BuildMainWindow() {
         bar->SetParent(mainForm_);
         bar->SetImages(imageList_);
     }
+    BuildLocalMenus();
+}
+
+void THeadlessIDE::BuildLocalMenus() {
+    inspector_ = new vcl::TForm(mainForm_);
+    inspector_->SetName("PropertyInspector");
+    inspector_->SetCaption("Object Inspector");
+    auto* inspectorMenu = new vcl::TPopupMenu(inspector_);
+    inspectorMenu->SetName("LocalPopupMenu");
+    AddItems(*inspectorMenu, InspectorMenuRows);
+    inspector_->SetPopupMenu(inspectorMenu);
+    designerMenu_ = new vcl::TPopupMenu(mainForm_);
+    designerMenu_->OnPopup = rtl::TNotifyEvent::Bind<&THeadlessIDE::DesignerMenuPopup>(this);
+}
+
+void THeadlessIDE::DesignerMenuPopup(rtl::TObject*) {
+    // Made anew for each pop-up, as the designer makes it: what others added last time goes.
+    designerMenu_->Items()->Clear();
+    AddItems(*designerMenu_, DesignerMenuRows);
+    auto* control = dynamic_cast<vcl::TControl*>(designerMenu_->PopupComponent());
+    vcl::TCustomForm* root = control ? vcl::GetParentForm(control) : nullptr;
+    for (const auto& m : modules_->Modules())
+        if (auto* form = dynamic_cast<TFormEditor*>(m->FormEditor().get()); form && root && form->Root() == root)
+            designerMenu_->Items()->Find("Text DFM")->SetChecked(!form->Binary());
+}
+
+vcl::TBasicAction* THeadlessIDE::FindAction(const std::string& name) const {
+    if (auto* action = dynamic_cast<vcl::TBasicAction*>(mainForm_->FindComponent(name))) return action;
+    if (rtl::TComponent* editor = application_->FindComponent("EditorActionLists"))
+        return dynamic_cast<vcl::TBasicAction*>(editor->FindComponent(name));
+    return nullptr;
 }
 
 vcl::TToolBar* THeadlessIDE::ToolBar(const std::string& name) const {

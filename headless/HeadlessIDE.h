@@ -13,6 +13,8 @@ namespace vcl {
 class TApplication;
 class TForm;
 class TMainMenu;
+class TPopupMenu;
+class TBasicAction;
 class TActionList;
 class TImageList;
 class TToolBar;
@@ -23,6 +25,7 @@ class TInstalledRegistryStore;
 namespace headless {
 
 class TModuleServices;
+class TIDECommands;
 
 // An add-in library loaded into the IDE: dlopen, the wizard entry with the services
 // object, and at unload the terminate procedure it handed back, then dlclose (which runs
@@ -64,6 +67,16 @@ public:
     TIDEServices& Services() const { return *services_; }
     // Modules, editors, views, projects, breakpoints (headless/modules/Modules.h).
     TModuleServices& Modules() const { return *modules_; }
+    // The object inspector: "PropertyInspector" of the main window, whose context menu is
+    // its "LocalPopupMenu".
+    vcl::TForm& PropertyInspector() const { return *inspector_; }
+    // The form designer's local menu, which pops up for the controls of a form open in the
+    // designer: unnamed, made anew each time it pops up ("Text DFM" checked for a form
+    // kept as text).
+    vcl::TPopupMenu& DesignerMenu() const { return *designerMenu_; }
+    // An action by name: one of the main window's (the IDE's and the add-ins'), else one of
+    // the editor's ("EditorActionLists"); nil for none.
+    vcl::TBasicAction* FindAction(const std::string& name) const;
 
     // Loads an add-in library and calls its wizard entry; raises when it cannot be loaded
     // or its entry answers false (the library is then unloaded again).
@@ -78,6 +91,8 @@ public:
 
 private:
     void BuildMainWindow();
+    void BuildLocalMenus();
+    void DesignerMenuPopup(rtl::TObject* sender);
 
     std::unique_ptr<vcl::TInstalledRegistryStore> installedStore_;
     std::unique_ptr<vcl::TApplication> application_;
@@ -85,8 +100,11 @@ private:
     vcl::TMainMenu* mainMenu_ = nullptr;
     vcl::TActionList* actionList_ = nullptr;
     vcl::TImageList* imageList_ = nullptr;
+    vcl::TForm* inspector_ = nullptr;          // owned by the main window
+    vcl::TPopupMenu* designerMenu_ = nullptr;  // owned by the main window
     rtl::IPtr<TIDEServices> services_;
     rtl::IPtr<TModuleServices> modules_;
+    std::unique_ptr<TIDECommands> commands_;
     std::vector<std::unique_ptr<TAddInLibrary>> addIns_;
 };
 

@@ -210,6 +210,11 @@ THotKey::~THotKey() = default;
 
 void THotKey::PressKeys(uint16_t key, TShiftState shift) {
     const bool s = shift & ssShift, c = shift & ssCtrl, a = shift & ssAlt;
+    if (key == VK_BACK && !s && !c && !a) {
+        hotKey_ = 0;
+        if (OnChange) OnChange(this);
+        return;
+    }
     const unsigned combination = !s && !c && !a  ? hcNone
                                  : s && !c && !a ? hcShift
                                  : !s && c && !a ? hcCtrl

@@ -188,7 +188,7 @@ using THKModifiers = unsigned;
 // A field that shows a key combination as a shortcut code (Alt+A at first). Setting
 // HotKey stores the code as it is; PressKeys is the user's key press: a combination
 // whose modifiers are among InvalidKeys gets Modifiers instead, as the native field's
-// rules do.
+// rules do, and Backspace without a modifier clears the field (no shortcut).
 class THotKey : public TWinControl {
     FH_PUBLISHED(THotKey, TWinControl)
 public:

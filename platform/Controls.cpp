@@ -52,7 +52,9 @@ TControl* FindControl(HWND handle) {
 
 // ---- TControl -----------------------------------------------------------------------
 
-TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner), handle_(AllocateHandle(this)) {}
+TControl::TControl(rtl::TComponent* owner) : rtl::TComponent(owner), handle_(AllocateHandle(this)) {
+    WindowProc = TWndMethod::Bind<&TControl::WndProc>(this);
+}
 
 TControl::~TControl() {
     Screen->ControlDestroying(this);
@@ -81,6 +83,54 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 
 void TControl::Click() {
     if (OnClick) OnClick(this);
+}
+
+namespace {
+
+const rtl::TPropInfo& PopupMenuProp() {
+    static const rtl::TPropInfo& prop = rtl::FindDeclaredProp(TControl::StaticClass(), "PopupMenu");
+    return prop;
+}
+
+}  // namespace
+
+TPopupMenu* TControl::PopupMenu() const {
+    return static_cast<TPopupMenu*>(rtl::GetObjectProp(const_cast<TControl*>(this), PopupMenuProp()));
+}
+
+void TControl::SetPopupMenu(TPopupMenu* menu) { rtl::SetObjectProp(this, PopupMenuProp(), menu); }
+
+intptr_t TControl::Perform(uint32_t msg, intptr_t wParam, intptr_t lParam) {
+    TMessage message{msg, wParam, lParam, 0};
+    if (WindowProc) WindowProc(message);
+    return message.Result;
+}
+
+void TControl::WndProc(TMessage& message) {
+    if (TCustomForm* form = GetParentForm(this);
+        form && form->Designer() && form->Designer()->IsDesignMsg(this, message))
+        return;
+    if (message.Msg != WM_CONTEXTMENU) return;
+    TPopupMenu* menu = PopupMenu();
+    if (menu && menu->AutoPopup()) {
+        TPoint at = LParamToPoint(message.LParam);
+        if (at.X == -1 && at.Y == -1) at = TPoint{Left(), Top()};  // from the keyboard: at the control
+        menu->SetPopupComponent(this);
+        menu->Popup(at.X, at.Y);
+        message.Result = 1;
+    } else if (Parent()) {
+        message.Result = Parent()->Perform(message.Msg, message.WParam, message.LParam);
+    }
+}
+
+intptr_t PointToLParam(TPoint point) {
+    return static_cast<intptr_t>((static_cast<uint32_t>(static_cast<uint16_t>(point.Y)) << 16) |
+                                 static_cast<uint16_t>(point.X));
+}
+
+TPoint LParamToPoint(intptr_t lParam) {
+    auto bits = static_cast<uint32_t>(lParam);
+    return TPoint{static_cast<int16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
 }
 
 // ---- TWinControl --------------------------------------------------------------------

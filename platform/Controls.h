@@ -49,6 +49,7 @@ using TBorderStyle = TFormBorderStyle;
 // (there is no mouse, keyboard or docking): their signatures as the class library has
 // them, so that a form's handler binds only to an event it fits.
 class TControl;
+class TPopupMenu;
 class TDragObject;
 class TDragDockObject;
 struct TWMKey;
@@ -91,6 +92,32 @@ using TContextPopupEvent = rtl::Event<void(rtl::TObject* sender, TPoint mousePos
 using TCanResizeEvent = rtl::Event<void(rtl::TObject* sender, int& newWidth, int& newHeight, bool& resize)>;
 using TConstrainedResizeEvent =
     rtl::Event<void(rtl::TObject* sender, int& minWidth, int& minHeight, int& maxWidth, int& maxHeight)>;
+
+// ---- window messages ----------------------------------------------------------------------
+// A message as the system delivers it to a window procedure; Result is the procedure's answer.
+struct TMessage {
+    uint32_t Msg = 0;
+    intptr_t WParam = 0;
+    intptr_t LParam = 0;
+    intptr_t Result = 0;
+};
+// The request for a control's context menu (a right click, Shift+F10, the menu key):
+// WParam is the window asked, LParam the screen position packed by PointToLParam,
+// (-1, -1) when it comes from the keyboard.
+constexpr uint32_t WM_CONTEXTMENU = 0x007B;
+// A point packed into a message's LParam as the system packs it: x and y as 16-bit
+// signed halves, x in the low one.
+intptr_t PointToLParam(TPoint point);
+TPoint LParamToPoint(intptr_t lParam);
+using TWndMethod = rtl::Event<void(TMessage& message)>;
+
+// The designer of a form open in the IDE's form designer: it sees the messages of the
+// form's controls before they do and keeps those it handles (answers true).
+class TDesignerHook {
+public:
+    virtual ~TDesignerHook() = default;
+    virtual bool IsDesignMsg(TControl* sender, TMessage& message) = 0;
+};
 
 // The sizes a control may take, as a design gives them (0: no bound); nothing enforces
 // them here.
@@ -160,9 +187,25 @@ public:
 
     HWND Handle() const { return handle_; }
 
+    // The pop-up menu the control shows on a context-menu request (the published
+    // PopupMenu of the classes that publish it); nil for none, and once the menu is freed.
+    TPopupMenu* PopupMenu() const;
+    void SetPopupMenu(TPopupMenu* menu);
+
     rtl::TNotifyEvent OnClick;
     // What a user's click does: runs OnClick.
     virtual void Click();
+
+    // The control's window procedure: WndProc until something replaces it (a window hook
+    // keeps the procedure it found and passes each message on to it).
+    TWndMethod WindowProc;
+    // Delivers the message to WindowProc and answers its Result.
+    intptr_t Perform(uint32_t msg, intptr_t wParam, intptr_t lParam);
+    // The control's own handling, behind the designer of its form (TDesignerHook): a
+    // context-menu request shows PopupMenu (its PopupComponent the control) when it has
+    // one that pops up automatically, else goes on to the parent, as the system passes it
+    // on; other messages are ignored.
+    virtual void WndProc(TMessage& message);
 
 private:
     // The parent's list changes through InsertControl/RemoveControl only.

@@ -64,7 +64,7 @@ void TCustomForm::SetVisible(bool visible) {
     TWinControl::SetVisible(visible);
     if (visible && !was) {
         if (OnShow) OnShow(this);
-        BringToFront();
+        if (!Parent()) BringToFront();
     } else if (!visible && was && Screen->ActiveForm() == this) {
         // The next shown form comes to the front.
         TCustomForm* next = nullptr;

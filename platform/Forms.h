@@ -100,7 +100,9 @@ public:
     // Frees the form once the work posted before has run (Application->Post);
     // without an application it is freed at once.
     void Release();
-    // Shown forms are the screen's active form while they are in front.
+    // Shown forms are the screen's active form while they are in front; a form shown
+    // inside another control (a settings page in a dialog's tab) runs OnShow but stays
+    // out of the screen's front.
     void SetVisible(bool visible) override;
     void BringToFront();
 
@@ -111,6 +113,10 @@ public:
     // Runs OnCreate once. Form classes call it when they are built and their
     // design has been read, as the class library does after construction.
     void DoCreate();
+
+    // The designer of a form open in the form designer (not owned); nil for others.
+    TDesignerHook* Designer() const { return designer_; }
+    void SetDesigner(TDesignerHook* designer) { designer_ = designer; }
 
     rtl::TNotifyEvent OnCreate;
     rtl::TNotifyEvent OnShow;
@@ -135,6 +141,7 @@ private:
     bool modal_ = false;
     bool created_ = false;
     TWinControl* activeControl_ = nullptr;
+    TDesignerHook* designer_ = nullptr;
 };
 
 class TForm : public TCustomForm {

@@ -273,14 +273,17 @@ void TButtonControl::SetAction(TBasicAction* action) {
 void TButtonControl::ActionChange() {
     auto* action = dynamic_cast<TCustomAction*>(Action());
     if (!action) return;
-    SetCaption(action->Caption());
+    // Linked while a design is read, the control keeps what the design gave it and takes
+    // only what it left at the default (a caption that is empty or its name).
+    const bool loading = (ComponentState() & rtl::csLoading) != 0;
+    if (!loading || Caption().empty() || Caption() == Name()) SetCaption(action->Caption());
     const bool disabled = clicksDisabled_;
     clicksDisabled_ = true;  // taking the action's state is no click
-    ActionSetChecked(action->Checked());
+    if (!loading || !ActionCheckedMatches(true)) ActionSetChecked(action->Checked());
     clicksDisabled_ = disabled;
-    SetEnabled(action->Enabled());
-    SetHint(action->Hint());
-    SetVisible(action->Visible());
+    if (!loading || Enabled()) SetEnabled(action->Enabled());
+    if (!loading || Hint().empty()) SetHint(action->Hint());
+    if (!loading || Visible()) SetVisible(action->Visible());
 }
 
 void TButtonControl::Click() {

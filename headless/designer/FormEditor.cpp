@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "headless/HeadlessIDE.h"
 #include "headless/designer/Catalogue.h"
 #include "headless/designer/FormClass.h"
 #include "headless/modules/Modules.h"
@@ -22,11 +23,18 @@ namespace headless {
 
 // ---- the designer and the component interfaces ---------------------------------------------
 
-class TFormDesigner : public rtl::TInterfacedObject, public virtual ota::IFormDesigner {
+class TFormDesigner : public rtl::TInterfacedObject, public virtual ota::IFormDesigner, public vcl::TDesignerHook {
     FH_CLASSINFO(TFormDesigner, rtl::TInterfacedObject)
 public:
     explicit TFormDesigner(TFormEditor& editor) : editor_(&editor) {}
     void Detach() { editor_ = nullptr; }
+    // The designer keeps the context-menu requests of the form's controls.
+    bool IsDesignMsg(vcl::TControl* sender, vcl::TMessage& message) override {
+        if (!editor_ || message.Msg != vcl::WM_CONTEXTMENU) return false;
+        editor_->ContextMenu(sender, vcl::LParamToPoint(message.LParam));
+        message.Result = 1;
+        return true;
+    }
     void Modified() override {
         if (editor_) editor_->DesignModified();
     }
@@ -320,6 +328,7 @@ TFormEditor::TFormEditor(TModule& module, std::string fileName) : module_(&modul
         }
         designClasses_.ForgetObjects();
         designer_ = rtl::IPtr<TFormDesigner>(new TFormDesigner(*this));
+        root_->SetDesigner(designer_.get());
     } catch (const rtl::Exception& e) {
         loadError_ = e.Message();
         delete root_;
@@ -455,6 +464,15 @@ void TFormEditor::DesignModified() {
 
 void TFormEditor::Renamed(rtl::TComponent* component, const std::string& oldName, const std::string& newName) {
     notifiers_.ForEach([&](ota::IOTAFormNotifier& n) { n.ComponentRenamed(component, oldName, newName); });
+}
+
+void TFormEditor::ContextMenu(vcl::TControl* control, vcl::TPoint at) {
+    if (!OnForm(control)) return;
+    if (std::find(selection_.begin(), selection_.end(), control) == selection_.end()) Select(control, false);
+    if (at.X == -1 && at.Y == -1) at = vcl::TPoint{control->Left(), control->Top()};  // from the keyboard
+    vcl::TPopupMenu& menu = module_->Services().IDE().DesignerMenu();
+    menu.SetPopupComponent(control);
+    menu.Popup(at.X, at.Y);
 }
 
 void TFormEditor::Select(rtl::TComponent* component, bool addToSelection) {

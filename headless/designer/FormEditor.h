@@ -45,7 +45,8 @@
 
 namespace vcl {
 class TForm;
-}
+class TControl;
+}  // namespace vcl
 
 namespace headless {
 
@@ -102,6 +103,10 @@ public:
     // has no such property.
     bool SetProperty(rtl::TComponent* component, const std::string& name, const std::string& value);
     void Select(rtl::TComponent* component, bool addToSelection);
+    // A right click on a control of the form, as the designer answers the control's
+    // context-menu request: the control becomes the selection unless it is selected, and
+    // the IDE's designer menu pops up for it (at the control for (-1, -1)).
+    void ContextMenu(vcl::TControl* control, vcl::TPoint at);
     // Writes the form file back in the form it was read, text or binary (FormSaving
     // first), alone (headless::SaveFiles); the module services' saves write it with its
     // unit. Raises rtl::Exception when there is no design.

@@ -49,6 +49,7 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
     form_->SetCaption("Unit");
     localMenu_ = new vcl::TPopupMenu(form_);
     localMenu_->SetName("EditorLocalMenu");
+    const auto click = rtl::TNotifyEvent::Bind<&TEditWindow::LocalMenuClick>(this);
     for (const TLocalMenuRow& row : LocalMenuRows) {
         auto* item = new vcl::TMenuItem(localMenu_);
         item->SetName(row.Name);
@@ -61,8 +62,11 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
                 sub->SetName(std::string(toggle ? "ToggleBookmark" : "GotoBookmark") + std::to_string(i));
                 sub->SetCaption("Bookmark &" + std::to_string(i));
                 sub->SetTag(i);
+                sub->OnClick = click;
                 item->Add(sub);
             }
+        } else if (!item->IsLine()) {
+            item->OnClick = click;
         }
     }
     auto* toolBar = new vcl::TToolBar(form_);
@@ -78,6 +82,9 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
     auto* panel = new vcl::TWinControl(form_);
     panel->SetName("Panel4");
     panel->SetParent(form_);
+    // A right click on any of them shows the local menu.
+    for (vcl::TControl* c : std::initializer_list<vcl::TControl*>{toolBar, tabs_, editor, panel})
+        c->SetPopupMenu(localMenu_);
 }
 
 TEditWindow::~TEditWindow() {
@@ -118,6 +125,30 @@ const std::vector<std::string>& TEditTabControl::Tabs() const {
 
 int TEditTabControl::TabIndex() const {
     return !window_ || window_->Pages().empty() ? -1 : static_cast<int>(window_->FrontIndex());
+}
+
+void TEditWindow::LocalMenuClick(rtl::TObject* sender) {
+    auto* item = dynamic_cast<vcl::TMenuItem*>(sender);
+    TEditView* view = FrontPage();
+    if (!item || !view) return;
+    const std::string& name = item->Name();
+    const int number = static_cast<int>(item->Tag());
+    if (name == "ClosePageItem")
+        view->ClosePage();
+    else if (name == "NewEditWindowItem")
+        services_.NewEditWindow();
+    else if (name == "EditCutItem")
+        view->CutBlock();
+    else if (name == "EditCopyItem")
+        view->CopyBlock();
+    else if (name == "EditPasteItem")
+        view->PasteClipboard();
+    else if (name.rfind("ToggleBookmark", 0) == 0 && name != "ToggleBookmarks")
+        view->BookmarkToggle(number);
+    else if (name.rfind("GotoBookmark", 0) == 0 && name != "GotoBookmarks")
+        view->BookmarkGoto(number);
+    else if (name == "ViewAsFormItem")
+        view->ToggleFormUnit();
 }
 
 void TEditWindow::SyncTabs() {
@@ -355,6 +386,48 @@ void TEditView::InsertAtCursor(const std::string& text) {
         e.Block().Visible = false;
         e.Block().Start = e.Block().After = b.MarkAt(line, ch);
     }
+}
+
+void TEditView::SelectAll() {
+    if (!editor_) return;
+    TEditBuffer& b = editor_->Buffer();
+    const int32_t last = b.LineCount(), width = b.LineEnd(last) - b.LineStart(last);
+    TSourceEditor::TBlockState& block = editor_->Block();
+    block.Start = b.MarkAt(1, 0);
+    block.After = b.MarkAt(last, width);
+    block.Style = ota::btNonInclusive;
+    block.Visible = true;
+    SetCursorPos({ota::ClampColumn(width + 1), last});
+}
+
+void TEditView::CopyBlock() {
+    if (editor_ && editor_->Block().Visible) GetBlock()->Copy(false);
+}
+
+void TEditView::DeleteBlock() {
+    if (!editor_) return;
+    TSourceEditor& e = *editor_;
+    if (e.WriterAlive()) throw rtl::Exception("Cannot delete while a writer of " + e.GetFileName() + " is open");
+    std::vector<TTextChange> changes = e.BlockRemoval();
+    if (changes.empty()) return;
+    const int32_t from = changes.front().Offset;
+    e.ApplyStep(changes);
+    int32_t line = 0, ch = 0;
+    e.Buffer().PositionOf(from, line, ch);
+    e.Block().Visible = false;
+    e.Block().Start = e.Block().After = e.Buffer().MarkAt(line, ch);
+    SetCursorPos({ota::ClampColumn(ch + 1), line});
+}
+
+void TEditView::CutBlock() {
+    if (!editor_ || !editor_->Block().Visible) return;
+    CopyBlock();
+    DeleteBlock();
+}
+
+void TEditView::PasteClipboard() {
+    std::string text = vcl::Clipboard().AsText();
+    if (!text.empty()) InsertAtCursor(text);
 }
 
 void TEditView::ClassNavigate(int reserved) {

@@ -1,6 +1,7 @@
 // Edit windows and the views they show. An edit window is a form with the IDE's editor
-// controls ("EditorLocalMenu", "Editor", "TabControl", "Panel4", "ToolBar1") and a page
-// per file it shows; each page is one view of that file's source editor, with its own
+// controls ("EditorLocalMenu", "Editor", "TabControl", "Panel4", "ToolBar1"; a context-menu
+// request of any of the four controls shows the local menu, whose items act on the page in
+// front) and a page per file it shows; each page is one view of that file's source editor, with its own
 // cursor, top line, size and twenty bookmarks. The block and cursor-position objects
 // and the editor commands are reached through the view.
 #pragma once
@@ -70,6 +71,9 @@ public:
 
 private:
     void SyncTabs();
+    // The local menu's commands, on the page in front: close the page, a new edit
+    // window, cut, copy, paste, toggle and go to bookmarks 0 to 9, view the form.
+    void LocalMenuClick(rtl::TObject* sender);
 
     TModuleServices& services_;
     int number_;
@@ -119,6 +123,15 @@ public:
     // Inserts at the cursor as one undo step, replacing the block when it is marked and
     // visible; the cursor ends after the text.
     void InsertAtCursor(const std::string& text);
+    // The IDE's editing commands on the view. Select All marks the whole text (the cursor
+    // goes to its end); Copy puts the marked text on the clipboard, Cut too and then
+    // deletes it, Delete deletes it (each deletion one undo step; the cursor goes where
+    // the block began; nothing without a marked block); Paste types the clipboard's text.
+    void SelectAll();
+    void CopyBlock();
+    void CutBlock();
+    void DeleteBlock();
+    void PasteClipboard();
     std::vector<ota::TOTAEditPos>& SavedPositions() { return savedPositions_; }
     // Ends the view: the window and the editor are let go.
     void Detach();

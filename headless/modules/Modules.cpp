@@ -497,6 +497,15 @@ bool TModuleServices::AutoSaveDesktop() const {
     return ide_.Services().GetEnvironmentOption("AutoSaveDesktop") == "-1";
 }
 
+bool TModuleServices::SaveDesktop() {
+    rtl::IPtr<TModule> project(ProjectGroup().get());
+    if (!project) project = rtl::IPtr<TModule>(ActiveProject().get());
+    if (!project) return false;
+    std::string dsk = DesktopFile(project->GetFileName());
+    NotifyFile(ota::ofnProjectDesktopSave, dsk.empty() ? rtl::ChangeFileExt(project->GetFileName(), ".dsk") : dsk);
+    return true;
+}
+
 std::string TModuleServices::DesktopFile(const std::string& projectFile) const {
     return FindFileNoCase(rtl::ChangeFileExt(projectFile, ".dsk")).value_or("");
 }

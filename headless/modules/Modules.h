@@ -182,8 +182,15 @@ public:
     std::vector<std::string> SaveModule(TModule& module);
     // Saves every module that has changes.
     void SaveAll();
+    // The IDE's saving of the project desktop: the desktop file (".dsk" beside it) of the
+    // project group, else of the active project, is announced to the IDE notifiers
+    // (ofnProjectDesktopSave), which write their parts of it; false when no project is
+    // open. The IDE's own sections of the file are not written here.
+    bool SaveDesktop();
     // Brings a module forward: its source page, or its form when `form` is set.
     void ShowModule(TModule& module, bool form = false);
+    // Whether the module in front shows its form rather than its unit.
+    bool FormInFront() const { return formInFront_; }
     // Opens a new edit window on the top view's file (the IDE's "New Edit Window").
     TEditWindow* NewEditWindow();
 

@@ -128,6 +128,62 @@ vcl::TButton* ButtonCaptioned(const std::vector<vcl::TButton*>& buttons, const s
 vcl::TButton* YesButton(const std::vector<vcl::TButton*>& buttons) { return ButtonCaptioned(buttons, "Yes", "OK"); }
 vcl::TButton* NoButton(const std::vector<vcl::TButton*>& buttons) { return ButtonCaptioned(buttons, "No", "Cancel"); }
 
+bool HasList(vcl::TCustomForm& form) {
+    for (int i = 0; i < form.ComponentCount(); ++i)
+        if (dynamic_cast<vcl::TCustomListView*>(form.Components(i))) return true;
+    return false;
+}
+
+// The row a typed number (from 1) or caption (letter case ignored) names; nil for none.
+vcl::TListItem* RowOf(vcl::TCustomListView& list, const std::string& typed) {
+    std::string text = rtl::Trim(typed);
+    int number = 0;
+    if (rtl::TryStrToInt(text, number) && number >= 1 && number <= list.Items().Count())
+        return list.Items().Item(number - 1);
+    for (int i = 0; i < list.Items().Count(); ++i)
+        if (rtl::SameText(list.Items().Item(i)->Caption(), text)) return list.Items().Item(i);
+    return nullptr;
+}
+
+// The controls as they are shown: each visible control, inside a page control only its
+// active page.
+template <class F>
+bool ForEachShown(vcl::TWinControl& parent, F&& visit) {
+    for (int i = 0; i < parent.ControlCount(); ++i) {
+        vcl::TControl* c = parent.Controls(i);
+        if (!c->Visible()) continue;
+        if (visit(c)) return true;
+        if (auto* pages = dynamic_cast<vcl::TPageControl*>(c)) {
+            if (pages->ActivePage() && ForEachShown(*pages->ActivePage(), visit)) return true;
+        } else if (auto* box = dynamic_cast<vcl::TWinControl*>(c); box && ForEachShown(*box, visit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A control of the form by name: one the form owns, else one shown in it (the controls of
+// a settings form shown in a page belong to that form).
+vcl::TControl* NamedControl(vcl::TCustomForm& form, const std::string& name) {
+    if (auto* c = dynamic_cast<vcl::TControl*>(form.FindComponent(name))) return c;
+    vcl::TControl* found = nullptr;
+    ForEachShown(form, [&](vcl::TControl* c) { return rtl::SameText(c->Name(), name) ? (found = c, true) : false; });
+    return found;
+}
+
+// The tab shown with that caption (letter case and "&" ignored), nil for none.
+vcl::TTabSheet* PageCaptioned(vcl::TCustomForm& form, const std::string& caption) {
+    vcl::TTabSheet* found = nullptr;
+    ForEachShown(form, [&](vcl::TControl* c) {
+        if (auto* pages = dynamic_cast<vcl::TPageControl*>(c))
+            for (int k = 0; k < pages->PageCount(); ++k)
+                if (rtl::SameText(vcl::StripHotkey(pages->Pages(k)->Caption()), caption))
+                    return (found = pages->Pages(k), true);
+        return false;
+    });
+    return found;
+}
+
 // What the prompt of a form takes, as one line.
 std::string FormAnswers(vcl::TCustomForm& form) {
     const std::vector<vcl::TButton*> buttons = Buttons(form);
@@ -143,26 +199,36 @@ std::string FormAnswers(vcl::TCustomForm& form) {
     if (vcl::TButton* n = NoButton(buttons)) yn += (yn.empty() ? "" : ", ") + std::string("n = ") + Shown(n->Caption());
     if (!yn.empty()) line += " or " + yn;
     line += ", a control's name to click it, NAME=TEXT to type into it";
+    if (HasList(form)) line += ", LIST=ROW to click a row, LIST[ROW] to check it";
     if (!fallback.empty()) line += ", an empty line for " + fallback;
     return line + ", ? to see the dialog again; the end of input cancels.";
 }
 
 }  // namespace
 
-TTerminalUIDriver::TTerminalUIDriver(std::istream& in, std::ostream& out) : in_(in), out_(out), previous_(nullptr) {
+TTerminalUIDriver::TTerminalUIDriver(std::istream& in, std::ostream& out)
+    : TTerminalUIDriver(
+          [&in, &out](const std::string& prompt, std::string& line) {
+              out << prompt << std::flush;
+              if (!std::getline(in, line)) return false;
+              if (!line.empty() && line.back() == '\r') line.pop_back();
+              return true;
+          },
+          out) {}
+
+TTerminalUIDriver::TTerminalUIDriver(TLineReader reader, std::ostream& out)
+    : reader_(std::move(reader)), out_(out), previous_(nullptr) {
     vcl::SetUIDriver(this);
 }
 
 TTerminalUIDriver::~TTerminalUIDriver() { vcl::SetUIDriver(previous_); }
 
 bool TTerminalUIDriver::ReadLine(std::string& line) {
-    out_ << "> " << std::flush;
-    if (!std::getline(in_, line)) {
+    if (!reader_("> ", line)) {
         out_ << "(end of input: cancelled)\n";
         inputEnded_ = true;
         return false;
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
 
@@ -211,11 +277,26 @@ void TTerminalUIDriver::ShowControls(vcl::TWinControl& parent, int depth) {
             std::string tabs;
             for (int k = 0; k < pages->PageCount(); ++k) {
                 vcl::TTabSheet* page = pages->Pages(k);
-                tabs += (k ? "  " : "") + std::string(page == pages->ActivePage() ? "*" : "") + page->Name() + " " +
-                        Shown(page->Caption());
+                tabs += (k ? "  " : "") + std::string(page == pages->ActivePage() ? "*" : "") +
+                        (page->Name().empty() ? "" : page->Name() + " ") + Shown(page->Caption());
             }
-            out_ << indent << "pages: " << tabs << off << "\n";
+            out_ << indent << "pages: " << (tabs.empty() ? std::string("(none)") : tabs) << off << "\n";
             if (pages->ActivePage()) ShowControls(*pages->ActivePage(), depth + 1);
+        } else if (auto* list = dynamic_cast<vcl::TCustomListView*>(c)) {
+            std::string columns;
+            for (int k = 0; k < list->Columns().Count(); ++k)
+                columns += (k ? " | " : "") + Shown(list->Columns().Items(k)->Caption());
+            out_ << indent << name << ":" << (columns.empty() ? "" : " " + columns) << off << "\n";
+            for (int k = 0; k < list->Items().Count(); ++k) {
+                vcl::TListItem* row = list->Items().Item(k);
+                std::string cells = ToTerminal(row->Caption());
+                for (int j = 0; j < row->SubItems().Count(); ++j)
+                    cells += " | " + ToTerminal(row->SubItems().Strings(j));
+                out_ << indent << "  " << (list->Checkboxes() ? (row->Checked() ? "[x] " : "[ ] ") : "") << name << "["
+                     << k + 1 << "]  " << cells << (row->Selected() ? "  (selected)" : "") << "\n";
+            }
+        } else if (auto* inner = dynamic_cast<vcl::TCustomForm*>(c)) {
+            ShowControls(*inner, depth);  // a form shown in a page: its controls are the page's
         } else if (auto* label = dynamic_cast<vcl::TCustomLabel*>(c)) {
             if (!label->Caption().empty()) out_ << indent << Shown(label->Caption()) << "\n";
         } else if (auto* box = dynamic_cast<vcl::TWinControl*>(c)) {
@@ -250,23 +331,44 @@ bool TTerminalUIDriver::Act(vcl::TCustomForm& form, const std::string& typed) {
         return true;
     }
     std::string name = answer, value;
-    bool assign = false;
+    bool assign = false, row = false;
     if (auto eq = answer.find('='); eq != std::string::npos) {
         name = rtl::Trim(answer.substr(0, eq));
         value = answer.substr(eq + 1);
+        // "NAME = TEXT": the blank after the sign goes with the one before it.
+        if (eq > 0 && answer[eq - 1] == ' ' && !value.empty() && value[0] == ' ') value.erase(0, 1);
         assign = true;
+    } else if (auto open = answer.find('['); open != std::string::npos && answer.back() == ']') {
+        name = rtl::Trim(answer.substr(0, open));
+        value = answer.substr(open + 1, answer.size() - open - 2);
+        row = true;
     }
-    auto* control = dynamic_cast<vcl::TControl*>(form.FindComponent(name));
-    if (!control && !assign) {
-        // A button by its caption, or "y" and "n" for the buttons that say yes and no.
+    vcl::TControl* control = NamedControl(form, name);
+    if (!control && !assign && !row) {
+        // A button by its caption, or "y" and "n" for the buttons that say yes and no; a tab
+        // by its caption.
         const std::vector<vcl::TButton*> buttons = Buttons(form);
         control = ButtonCaptioned(buttons, answer);
         if (!control && rtl::SameText(answer, "y")) control = YesButton(buttons);
         if (!control && rtl::SameText(answer, "n")) control = NoButton(buttons);
+        if (!control) control = PageCaptioned(form, answer);
     }
     if (!control) return false;
     if (!control->Enabled()) {
         out_ << control->Name() << " is disabled.\n";
+        return true;
+    }
+    if (row) {
+        auto* list = dynamic_cast<vcl::TCustomListView*>(control);
+        vcl::TListItem* item = list ? RowOf(*list, value) : nullptr;
+        if (!list)
+            out_ << name << " has no rows.\n";
+        else if (!item)
+            out_ << name << " has no row " << rtl::Trim(value) << ".\n";
+        else if (list->Checkboxes())
+            item->SetChecked(!item->Checked());
+        else
+            list->Select(item);
         return true;
     }
     if (assign) {
@@ -287,12 +389,23 @@ bool TTerminalUIDriver::Act(vcl::TCustomForm& form, const std::string& typed) {
             }
             group->SetItemIndex(index);
         } else if (auto* hotKey = dynamic_cast<vcl::THotKey*>(control)) {
+            value = rtl::Trim(value);
             vcl::TShortCut code = vcl::TextToShortCut(value);
-            if (code == 0 && !rtl::SameText(rtl::Trim(value), "None") && !rtl::Trim(value).empty()) {
+            if (code == 0 && !rtl::SameText(value, "None") && !value.empty()) {
                 out_ << "'" << value << "' is not a shortcut.\n";
                 return true;
             }
-            hotKey->SetHotKey(code);
+            // Typed as its keys, so the field's rules apply; Backspace clears it.
+            uint16_t key = vcl::VK_BACK;
+            vcl::TShiftState shift = 0;
+            if (code) vcl::ShortCutToKey(code, key, shift);
+            hotKey->PressKeys(key, shift);
+        } else if (auto* list = dynamic_cast<vcl::TCustomListView*>(control)) {
+            vcl::TListItem* item = RowOf(*list, value);
+            if (!item)
+                out_ << name << " has no row " << rtl::Trim(value) << ".\n";
+            else
+                list->Select(item);
         } else {
             out_ << name << " takes no text; type its name to click it.\n";
         }
@@ -305,6 +418,8 @@ bool TTerminalUIDriver::Act(vcl::TCustomForm& form, const std::string& typed) {
     } else if (auto* page = dynamic_cast<vcl::TTabSheet*>(control)) {
         if (page->PageControl()) page->PageControl()->SelectPage(page);
         Show(form);
+    } else if (auto* list = dynamic_cast<vcl::TCustomListView*>(control)) {
+        list->DblClick();
     } else if (auto* box = dynamic_cast<vcl::TWinControl*>(control); box && CaptionControl(*box)) {
         vcl::TButtonControl* caption = CaptionControl(*box);
         if (auto* check = dynamic_cast<vcl::TCustomCheckBox*>(caption))
@@ -318,13 +433,24 @@ bool TTerminalUIDriver::Act(vcl::TCustomForm& form, const std::string& typed) {
 }
 
 vcl::TModalResult TTerminalUIDriver::ShowModal(vcl::TCustomForm& form) {
+    // The modal loop idles before it waits: the dialog's actions bring their state up to date.
+    if (vcl::Application) vcl::Application->Idle();
     Show(form);
     std::string line;
     while (form.ModalResult() == vcl::mrNone) {
         if (!ReadLine(line)) return vcl::mrCancel;
-        if (!Act(form, line))
-            out_ << "No control or button is named '" << rtl::Trim(line) << "'. " << FormAnswers(form) << "\n";
-        if (vcl::Application) vcl::Application->ProcessMessages();
+        try {
+            if (!Act(form, line))
+                out_ << "No control or button is named '" << rtl::Trim(line) << "'. " << FormAnswers(form) << "\n";
+        } catch (...) {
+            // As the IDE's loop does: the error is shown and the dialog goes on.
+            if (!vcl::Application) throw;
+            vcl::Application->HandleException(&form);
+        }
+        if (vcl::Application) {
+            vcl::Application->ProcessMessages();
+            vcl::Application->Idle();
+        }
     }
     return form.ModalResult();
 }

@@ -11,15 +11,27 @@
 //     <btnOK> OK   <btnCancel> Cancel
 //   > _
 //
+// A list view shows one line per row, its check box, its number and its columns; a page
+// control its tabs and the active page's controls; a form shown inside a page its
+// controls as the page's.
+//
 // At the prompt, which lists the answers it takes: a control's name clicks it (a button
-// presses, a check box toggles, a radio button is chosen), a button's caption in any
-// letter case presses it ("ok", "Cancel"), "y" and "n" press Yes and No (OK and Cancel in
-// a dialog without them) where one button answers each, "NAME=TEXT" sets an edit's text
-// or a combo box's line, an empty line presses the default button, "?" shows the form
-// again. The end of input cancels (InputEnded then tells). The dialog's own logic runs
-// exactly as it does for a click in the IDE: the driver only sets controls and clicks them.
+// presses, a check box toggles, a radio button is chosen, a tab is selected, a list is
+// double-clicked on its selected row), a button's caption in any letter case presses it
+// ("ok", "Cancel") and a tab's caption selects it, "y" and "n" press Yes and No (OK and
+// Cancel in a dialog without them) where one button answers each, "NAME=TEXT" sets an
+// edit's text or a combo box's line, types a key combination into a hot-key field as its
+// keys ("NAME=Ctrl+Q", "NAME=None" clears it) or clicks a list's row (by its number or
+// caption), "NAME[ROW]" toggles a row's check box, an empty line presses the default
+// button, "?" shows the form again. Controls of pages and of forms shown in them are
+// named as well. The end of input cancels (InputEnded then tells). The dialog's own logic
+// runs exactly as it does for a click in the IDE: the driver only sets controls and clicks
+// them, and lets the application idle (its actions update) after each answer; an
+// exception of the dialog's code is reported as the IDE's loop reports it, and the
+// dialog stays.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 
@@ -34,8 +46,13 @@ namespace headless {
 
 class TTerminalUIDriver : public vcl::TUIDriver {
 public:
+    // Reads one line after showing the prompt; false at the end of input.
+    using TLineReader = std::function<bool(const std::string& prompt, std::string& line)>;
+
     // Reads answers from `in`, shows dialogs on `out`. Installs itself for its lifetime.
     TTerminalUIDriver(std::istream& in, std::ostream& out);
+    // Reads answers through `reader` (which shows the prompt: a line editor's, say).
+    TTerminalUIDriver(TLineReader reader, std::ostream& out);
     ~TTerminalUIDriver() override;
 
     vcl::TModalResult ShowModal(vcl::TCustomForm& form) override;
@@ -54,7 +71,7 @@ private:
     bool Act(vcl::TCustomForm& form, const std::string& answer);
     bool ReadLine(std::string& line);
 
-    std::istream& in_;
+    TLineReader reader_;
     std::ostream& out_;
     vcl::TUIDriver* previous_;
     bool inputEnded_ = false;

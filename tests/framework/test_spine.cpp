@@ -268,8 +268,9 @@ TEST_F(Spine, TerminateRemovesTheMenuAndUnloadDestroysTheExpertsInListOrder) {
     log.clear();
     std::filesystem::remove(logPath_);
     ide_->UnloadAddIns();
-    EXPECT_EQ(Log(), (std::vector<std::string>{"probe unit shut down", "destroy ProbeEnh", "destroy ProbeOne",
-                                               "destroy ProbeTwo", "destroy ProbeLower"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"probe unit shut down", "destroy ProbeEnh", "destroy ProbeEnhTwo",
+                                               "destroy ProbeOne", "destroy ProbeTwo", "destroy ProbePlain",
+                                               "destroy ProbeLower"}));
     EXPECT_EQ(Action("ProbeOneAction"), nullptr);
 }
 

@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "headless/ui/TerminalUI.h"
+#include "platform/ActnList.h"
+#include "platform/ComCtrls.h"
 #include "platform/Forms.h"
 #include "platform/StdCtrls.h"
 
@@ -157,6 +159,96 @@ TEST_F(TerminalUI, MessageBoxesTakeAWordOrItsBeginning) {
     headless::TTerminalUIDriver driver(in, out);
     EXPECT_EQ(MessageDlg("Replace?", TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel, 0), mrCancel);
     EXPECT_TRUE(driver.InputEnded());
+}
+
+// A dialog of pages, a checked list, a hot-key field and a form shown in a page, as the
+// configuration dialog has them; a handler that fails is reported and the dialog stays.
+TEST_F(TerminalUI, ListsPagesHotKeysAndFormsInPagesAndAFailingHandler) {
+    auto* pages = new TPageControl(form_);
+    pages->SetName("pgcMain");
+    pages->SetParent(form_);
+    auto* first = new TTabSheet(form_);
+    first->SetName("TabSheet1");
+    first->SetCaption("&Experts");
+    first->SetPageControl(pages);
+    pages->SetActivePage(first);
+    auto* list = new TListView(form_);
+    list->SetName("lvRows");
+    list->SetParent(first);
+    list->SetCheckboxes(true);
+    list->Columns().Add()->SetCaption("Name");
+    list->Columns().Add()->SetCaption("Key");
+    for (const char* caption : {"Alpha", "Beta"}) {
+        TListItem* row = list->Items().Add();
+        row->SetCaption(caption);
+        row->SubItems().Add("None");
+    }
+    struct TRecorder {
+        std::vector<std::string> Seen;
+        TListView* List;
+        void DblClick(rtl::TObject*) { Seen.push_back("double click " + List->Selected()->Caption()); }
+        void Fail(rtl::TObject*) { throw rtl::Exception("that went wrong"); }
+    } recorder{{}, list};
+    list->OnDblClick = rtl::TNotifyEvent::Bind<&TRecorder::DblClick>(&recorder);
+    // A second tab without a name holds a form of its own, as an expert's settings page.
+    auto* second = new TTabSheet(pages);
+    second->SetCaption("Settings");
+    second->SetPageControl(pages);
+    auto* page = new TForm(second);
+    page->SetCaption("PageForm");
+    page->SetParent(second);
+    auto* setting = new TCheckBox(page);
+    setting->SetName("ckbSetting");
+    setting->SetCaption("A setting");
+    setting->SetParent(page);
+    page->SetVisible(true);
+    auto* key = new THotKey(form_);
+    key->SetName("hkKey");
+    key->SetParent(form_);
+    app_->SetTitle("Delphi");
+    auto* fail = Button("btnFail", "Fail", mrNone);
+    fail->OnClick = rtl::TNotifyEvent::Bind<&TRecorder::Fail>(&recorder);
+    // An action whose update runs whenever the loop idles.
+    auto* actions = new TActionList(form_);
+    auto* needsRow = new TAction(form_);
+    needsRow->SetCaption("Use row");
+    needsRow->SetActionList(actions);
+    struct TUpdate {
+        TListView* List;
+        TAction* Action;
+        void Run(rtl::TObject*) { Action->SetEnabled(List->Selected() != nullptr); }
+    } update{list, needsRow};
+    needsRow->OnUpdate = rtl::TNotifyEvent::Bind<&TUpdate::Run>(&update);
+    auto* use = Button("btnUse", "", mrNone);
+    use->SetAction(needsRow);
+
+    EXPECT_EQ(Run("lvRows[2]\nlvRows = beta\nlvRows\nhkKey = Q\nbtnFail\nsettings\nckbSetting\n"
+                  "hkKey=Shift+Ctrl+F5\n?\nhkKey = none\nok\n"),
+              mrOk);
+    EXPECT_FALSE(list->Items().Item(0)->Checked());
+    EXPECT_TRUE(list->Items().Item(1)->Checked());
+    EXPECT_EQ(recorder.Seen, std::vector<std::string>{"double click Beta"});
+    EXPECT_TRUE(setting->Checked());
+    EXPECT_EQ(key->HotKey(), 0);
+    const std::string shown = out_.str();
+    // The list with its columns, and the button of the action disabled until a row is selected.
+    EXPECT_NE(shown.find("  pages: *TabSheet1 Experts  Settings\n"
+                         "    lvRows: Name | Key\n"
+                         "      [ ] lvRows[1]  Alpha | None\n"
+                         "      [ ] lvRows[2]  Beta | None\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("<btnUse> Use row  (disabled)"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("LIST=ROW to click a row, LIST[ROW] to check it"), std::string::npos);
+    // A bare key gets Alt, as the field's rules say; the failing handler is shown and the dialog goes on.
+    EXPECT_NE(shown.find("Delphi: that went wrong\n"), std::string::npos) << shown;
+    // The second tab shows the form inside it as its own controls, under their names.
+    EXPECT_NE(shown.find("  pages: TabSheet1 Experts  *Settings\n"
+                         "    [x] ckbSetting  A setting\n"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("  hkKey = Shift+Ctrl+F5\n"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("  hkKey = Alt+Q\n"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Forms.h"
 #include "platform/ImgList.h"
 #include "platform/Menus.h"
 
@@ -405,6 +406,75 @@ TEST(PopupMenu, PopupComponentIsForgottenWhenFreed) {
     EXPECT_EQ(menu.PopupComponent(), control);
     delete control;
     EXPECT_EQ(menu.PopupComponent(), nullptr);
+}
+
+// A context-menu request (WM_CONTEXTMENU) goes through the control's window procedure:
+// the form's designer first, then the control's own pop-up menu, else its parent's.
+TEST(PopupMenu, AContextMenuRequestPopsUpTheMenuOfTheControlOrOfAParent) {
+    TForm form(nullptr);
+    auto* panel = new TWinControl(&form);
+    panel->SetParent(&form);
+    auto* inner = new TCustomControl(&form);
+    inner->SetParent(panel);
+    auto* menu = new TPopupMenu(&form);
+    std::vector<std::string> shown;
+    TPopupMenuHandler previous = SetPopupMenuHandler([&](TPopupMenu* m, int x, int y) {
+        shown.push_back(m == menu ? "menu at " + std::to_string(x) + "," + std::to_string(y) : "another menu");
+    });
+
+    // Nobody has a menu: the request goes up to the form and is left unhandled.
+    EXPECT_EQ(inner->Perform(WM_CONTEXTMENU, inner->Handle(), PointToLParam({5, 6})), 0);
+    EXPECT_TRUE(shown.empty());
+
+    panel->SetPopupMenu(menu);
+    EXPECT_EQ(inner->Perform(WM_CONTEXTMENU, inner->Handle(), PointToLParam({-3, 700})), 1);
+    EXPECT_EQ(shown, std::vector<std::string>{"menu at -3,700"});
+    EXPECT_EQ(menu->PopupComponent(), panel);
+
+    // A window hook keeps the procedure it finds and sees the message before and after.
+    struct THook {
+        TControl* Control;
+        TWndMethod Old;
+        std::vector<std::string>* Steps;
+        void Proc(TMessage& m) {
+            Steps->push_back("before");
+            Old(m);
+            Steps->push_back("after");
+        }
+    } hook{panel, panel->WindowProc, &shown};
+    panel->WindowProc = TWndMethod::Bind<&THook::Proc>(&hook);
+    shown.clear();
+    panel->Perform(WM_CONTEXTMENU, panel->Handle(), PointToLParam({-1, -1}));  // from the keyboard
+    EXPECT_EQ(shown, (std::vector<std::string>{"before", "menu at 0,0", "after"}));
+    panel->WindowProc = hook.Old;
+
+    // A menu that does not pop up by itself is left to the parent; a freed one is forgotten.
+    menu->SetAutoPopup(false);
+    shown.clear();
+    EXPECT_EQ(panel->Perform(WM_CONTEXTMENU, panel->Handle(), 0), 0);
+    EXPECT_TRUE(shown.empty());
+    delete menu;
+    EXPECT_EQ(panel->PopupMenu(), nullptr);
+
+    // The designer of the form takes the requests of its controls before they see them.
+    struct TDesigner : TDesignerHook {
+        std::vector<TControl*> Senders;
+        bool IsDesignMsg(TControl* sender, TMessage& m) override {
+            if (m.Msg != WM_CONTEXTMENU) return false;
+            Senders.push_back(sender);
+            m.Result = 7;
+            return true;
+        }
+    } designer;
+    form.SetDesigner(&designer);
+    auto* other = new TPopupMenu(&form);
+    inner->SetPopupMenu(other);
+    shown.clear();
+    EXPECT_EQ(inner->Perform(WM_CONTEXTMENU, inner->Handle(), 0), 7);
+    EXPECT_EQ(designer.Senders, std::vector<TControl*>{inner});
+    EXPECT_TRUE(shown.empty());
+    form.SetDesigner(nullptr);
+    SetPopupMenuHandler(previous);
 }
 
 }  // namespace

@@ -410,6 +410,11 @@ TEST(HotKey, RefusedCombinationsGetTheReplacementModifiers) {
     EXPECT_EQ(field.HotKey(), scCtrl | scShift | 'D');
     field.SetHotKey('E');  // set in code: kept as it is
     EXPECT_EQ(field.HotKey(), 'E');
+    // Backspace alone clears the field; with a modifier it is a key as others.
+    field.PressKeys(VK_BACK, ssCtrl);
+    EXPECT_EQ(field.HotKey(), scCtrl | VK_BACK);
+    field.PressKeys(VK_BACK, 0);
+    EXPECT_EQ(field.HotKey(), 0);
 }
 
 TEST(Picture, DataIsTheClassNameThenTheBytes) {

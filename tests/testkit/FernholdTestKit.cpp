@@ -22,10 +22,12 @@ void ProbeInitialization() {
     Register<TProbeExpert>(&fh::RegisterExpert, "Probe One", "ProbeOne", "ProbeOneAction", "IDI_QUOTED");
     if (FailAt("startup")) throw rtl::Exception("probe unit start-up failed");
     Register<TProbeExpert>(&fh::RegisterExpert, "Probe Two", "ProbeTwo", "ProbeTwoAction", "");
+    Register<TProbePlainExpert>(&fh::RegisterExpert);
     // Same name as the first: dropped. Differs only in letter case: a different expert.
     Register<TProbeExpert>(&fh::RegisterExpert, "Probe One", "ProbeOneCopy", "ProbeOneCopyAction", "");
     Register<TProbeExpert>(&fh::RegisterExpert, "probe one", "ProbeLower", "ProbeLowerAction", "");
     Register<TProbeEnhExpert>(&fh::RegisterEnhExpert);
+    Register<TProbeEnhExpert>(&fh::RegisterEnhExpert, "ProbeEnhTwo", "Probe Enhancement Two", "Probe Two");
 }
 
 void ProbeFinalization() { Note("probe unit shut down"); }

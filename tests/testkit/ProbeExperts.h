@@ -1,6 +1,6 @@
-// Probe experts: action and enhancement experts built on the framework's base classes
-// that record what happens to them (created, destroyed, executed, switched) as lines
-// appended to the file named by FH_TESTKIT_LOG. FH_TESTKIT_FAIL=load makes the probe
+// Probe experts: action, plain and enhancement experts built on the framework's base
+// classes that record what happens to them (created, destroyed, executed, switched,
+// configured, saved) as lines appended to the file named by FH_TESTKIT_LOG. FH_TESTKIT_FAIL=load makes the probe
 // with section "ProbeTwo" fail in LoadSettings.
 #pragma once
 
@@ -11,6 +11,9 @@
 
 #include "framework/FHExpert.h"
 #include "platform/ActnList.h"
+#include "platform/Forms.h"
+#include "platform/Registry.h"
+#include "platform/StdCtrls.h"
 
 namespace probes {
 
@@ -55,19 +58,67 @@ private:
     std::string name_, section_, icon_;
 };
 
+// An enhancement with a settings page: one check box for its "Setting", read back by
+// SaveSettings from the page while the page exists.
 class TProbeEnhExpert : public fh::TCustomFHEnhExpert {
 public:
-    TProbeEnhExpert() { Note("create ProbeEnh"); }
-    ~TProbeEnhExpert() override { Note("destroy ProbeEnh"); }
-    std::string GetSectionName() override { return "ProbeEnh"; }
-    std::string GetIDString() override { return "Fernhold.ProbeEnh"; }
-    std::string GetName() override { return "Probe Enhancement"; }
+    explicit TProbeEnhExpert(std::string section = "ProbeEnh", std::string name = "Probe Enhancement",
+                             std::string caption = "Probe")
+        : section_(std::move(section)), name_(std::move(name)), caption_(std::move(caption)) {
+        Note("create " + section_);
+    }
+    ~TProbeEnhExpert() override { Note("destroy " + section_); }
+    std::string GetSectionName() override { return section_; }
+    std::string GetIDString() override { return "Fernhold." + section_; }
+    std::string GetName() override { return name_; }
     void SetActive(bool value) override {
         fh::TCustomFHEnhExpert::SetActive(value);
-        Note(std::string("active ProbeEnh ") + (value ? "1" : "0"));
+        Note("active " + section_ + (value ? " 1" : " 0"));
     }
-    vcl::TCustomForm* CreateConfigForm(rtl::TComponent*) override { return nullptr; }
-    void GetConfigCaption(std::string& caption) override { caption = "Probe"; }
+    void LoadSettings() override {
+        fh::TCustomFHEnhExpert::LoadSettings();
+        setting_ = vcl::TRegIniFile(fh::SettingsRootKey()).ReadBool(section_, "Setting", false);
+    }
+    void SaveSettings() override {
+        fh::TCustomFHEnhExpert::SaveSettings();
+        vcl::TCustomForm* page = ConfigForm();
+        if (page) setting_ = static_cast<vcl::TCheckBox*>(page->FindComponent("ckb" + section_))->Checked();
+        vcl::TRegIniFile(fh::SettingsRootKey()).WriteBool(section_, "Setting", setting_);
+        Note("save " + section_ + (page ? " from its page" : " without a page"));
+    }
+    vcl::TCustomForm* CreateConfigForm(rtl::TComponent* owner) override {
+        auto* page = new vcl::TForm(owner);
+        page->SetCaption(caption_ + " page");
+        auto* box = new vcl::TCheckBox(page);
+        box->SetName("ckb" + section_);
+        box->SetCaption(caption_ + " setting");
+        box->SetChecked(setting_);
+        box->SetParent(page);
+        SetConfigForm(page);
+        return page;
+    }
+    void GetConfigCaption(std::string& caption) override { caption = caption_; }
+    vcl::TCustomForm* Page() const { return ConfigForm(); }
+
+private:
+    std::string section_, name_, caption_;
+    bool setting_ = false;
+};
+
+// An expert of the experts' list without an action, with a settings dialog of its own.
+class TProbePlainExpert : public fh::TCustomFHBaseExpert, public virtual fh::IFHEConfigIntf {
+public:
+    TProbePlainExpert() { Note("create ProbePlain"); }
+    ~TProbePlainExpert() override { Note("destroy ProbePlain"); }
+    std::string GetSectionName() override { return "ProbePlain"; }
+    std::string GetIDString() override { return "Fernhold.ProbePlain"; }
+    std::string GetName() override { return "Probe Plain"; }
+    void Configure() override { Note("configure ProbePlain"); }
+
+protected:
+    bool GetInterface(const rtl::TGUID& iid, void** obj) override {
+        return rtl::QueryAs<fh::IFHEConfigIntf>(this, iid, obj) || fh::TCustomFHBaseExpert::GetInterface(iid, obj);
+    }
 };
 
 }  // namespace probes
