@@ -240,19 +240,62 @@ void WarnUnusable(vcl::TRegistryStore& store) {
     }
 }
 
-int RunConfig(const Args& args) {
-    const auto& p = args.Positional();
-    if (p.empty()) throw UsageError{"missing action: list, get, set, import or export"};
-    const std::string& action = p[0];
-    if (action != "list" && action != "get" && action != "set" && action != "import" && action != "export")
-        throw UsageError{"unknown action '" + action + "': use list, get, set, import or export"};
-    auto store = OpenStore(args, action == "set" || action == "import" ? TStoreUse::suSave : TStoreUse::suRead);
+struct TConfigOptions {
+    std::string Action;
+    std::optional<std::string> Args[3];  // the action's arguments, in order
+    TIdeOptions Ide;
+};
+
+void DeclareConfig(CLI::App& app, TConfigOptions& o) {
+    AddIdeOptions(app, o.Ide, false);
+    auto args = [&](CLI::App* action, int index, const char* name, const char* description, bool required) {
+        CLI::Option* option = action->add_option(name, o.Args[index], description);
+        if (required) option->required();
+    };
+    CLI::App* list = AddAction(app, "list",
+                               "every setting the add-in reads, section by section (or one section), with the value "
+                               "it will use: (default) when nothing usable is stored; then the stored values it does "
+                               "not read",
+                               o.Action);
+    args(list, 0, "SECTION", "the section to list", false);
+    CLI::App* get = AddAction(app, "get",
+                              "the value the add-in will use (standard error says when it is the default); exit "
+                              "status 1 when the stored value cannot be used, or when a value the add-in does not "
+                              "read is not set",
+                              o.Action);
+    args(get, 0, "SECTION", "the section (QuotedStrExpert, PrefixExpert\\Prefixes, ...)", true);
+    args(get, 1, "NAME", "the value's name", true);
+    CLI::App* set = AddAction(app, "set",
+                              "one value, checked as the add-in reads it and stored as it writes it: Active and the "
+                              "other switches take 1 or 0 (true or false); ShortCut takes its text (Ctrl+Alt+Q, F9, "
+                              "None) or its code; CommentStriper Where takes 0 to 3; a PrefixExpert\\Prefixes entry "
+                              "(the value name is the class) takes a prefix (a letter or _, then letters, digits or "
+                              "_). A section or name the add-in does not read is stored with a warning",
+                              o.Action);
+    args(set, 0, "SECTION", "the section", true);
+    args(set, 1, "NAME", "the value's name", true);
+    args(set, 2, "VALUE", "the value", true);
+    CLI::App* exp =
+        AddAction(app, "export", "the settings as .reg text (REGEDIT4), to FILE or standard output", o.Action);
+    args(exp, 0, "FILE", "the .reg file to write (- or none: standard output)", false);
+    CLI::App* imp = AddAction(app, "import",
+                              ".reg text from FILE or standard input; text with an error changes nothing; imported "
+                              "values the add-in cannot use are named",
+                              o.Action);
+    args(imp, 0, "FILE", "the .reg file to read (-: standard input)", true);
+}
+
+int RunConfig(TConfigOptions& o) {
+    const std::string& action = o.Action;
+    if (action.empty()) throw UsageError{"missing action: list, get, set, import or export"};
+    std::string p[3];
+    for (int i = 0; i < 3; ++i) p[i] = o.Args[i].value_or("");
+    auto store = OpenStore(o.Ide, action == "set" || action == "import" ? TStoreUse::suSave : TStoreUse::suRead);
     const std::string root = RootKey();
 
     if (action == "list") {
-        args.ExpectPositional(1, 2);
-        if (p.size() > 1) {
-            const std::string section = SectionName(p[1]);
+        if (o.Args[0]) {
+            const std::string section = SectionName(p[0]);
             if (!fh::FindSettingSection(section) && !store->KeyExists(vcl::HKEY_CURRENT_USER, root + "\\" + section)) {
                 std::cerr << "fernhold config: no section " << section << "\n";
                 return ExitFindings;
@@ -265,32 +308,24 @@ int RunConfig(const Args& args) {
         ListUnknown(*store, root, "", std::cout);
         return ExitOk;
     }
-    if (action == "get") {
-        args.ExpectPositional(3, 3);
-        return Get(*store, p[1], p[2]);
-    }
-    if (action == "set") {
-        args.ExpectPositional(4, 4);
-        return Set(*store, p[1], p[2], p[3]);
-    }
+    if (action == "get") return Get(*store, p[0], p[1]);
+    if (action == "set") return Set(*store, p[0], p[1], p[2]);
     if (action == "export") {
-        args.ExpectPositional(1, 2);
         std::string text = store->KeyExists(vcl::HKEY_CURRENT_USER, root)
                                ? headless::ExportRegFile(*store, vcl::HKEY_CURRENT_USER, root)
                                : std::string("REGEDIT4\r\n\r\n");
-        if (p.size() < 2 || p[1] == "-") {
+        if (p[0].empty() || p[0] == "-") {
             std::cout << text;
         } else {
-            rtl::WriteFileAtomic(p[1], text);
+            rtl::WriteFileAtomic(p[0], text);
         }
         return ExitOk;
     }
-    args.ExpectPositional(2, 2);
-    std::string text = ReadInput(p[1]);
+    std::string text = ReadInput(p[0]);
     try {
         headless::ImportRegFile(*store, text);
     } catch (const rtl::Exception& e) {
-        throw UsageError{p[1] + ": " + e.Message()};
+        throw UsageError{p[0] + ": " + e.Message()};
     }
     WarnUnusable(*store);
     return ExitOk;
@@ -299,40 +334,12 @@ int RunConfig(const Args& args) {
 }  // namespace
 
 Command ConfigCommand() {
-    return {"config",
-            "read and write the add-in's settings",
-            "Usage: fernhold config list [SECTION] [--registry PATH]\n"
-            "       fernhold config get SECTION NAME [--registry PATH]\n"
-            "       fernhold config set SECTION NAME VALUE [--registry PATH]\n"
-            "       fernhold config export [FILE.reg|-] [--registry PATH]\n"
-            "       fernhold config import FILE.reg|- [--registry PATH]\n"
-            "\n"
-            "The settings live below HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\5.0\\Fernhold,\n"
-            "one section per expert (for example QuotedStrExpert with Active and ShortCut).\n"
-            "\n"
-            "  list     every setting the add-in reads, section by section (or one section),\n"
-            "           with the value it will use: (default) when nothing usable is stored;\n"
-            "           then the stored values it does not read\n"
-            "  get      the value the add-in will use (standard error says when it is the\n"
-            "           default); exit status 1 when the stored value cannot be used, or\n"
-            "           when a value the add-in does not read is not set\n"
-            "  set      one value, checked as the add-in reads it and stored as it writes it:\n"
-            "           Active and the other switches take 1 or 0 (true or false); ShortCut\n"
-            "           takes its text (Ctrl+Alt+Q, F9, None) or its code; CommentStriper\n"
-            "           Where takes 0 to 3; a PrefixExpert\\Prefixes entry (the value name is\n"
-            "           the class) takes a prefix (a letter or _, then letters, digits or _).\n"
-            "           A section or name the add-in does not read is stored with a warning.\n"
-            "  export   the settings as .reg text (REGEDIT4), to FILE or standard output\n"
-            "  import   .reg text from FILE or standard input; text with an error changes\n"
-            "           nothing; imported values the add-in cannot use are named\n"
-            "\n"
-            "A store file you may not write serves list, get and export; set and import then\n"
-            "name it and exit with status 2.\n"
-            "\n"
-            "  --registry PATH   settings store to use (default: the user's own)\n",
-            {"registry"},
-            {},
-            RunConfig};
+    return DeclareCommand<TConfigOptions>(
+        "config", "read and write the add-in's settings",
+        "The settings live below HKEY_CURRENT_USER\\Software\\Borland\\Delphi\\5.0\\Fernhold, one section per "
+        "expert (for example QuotedStrExpert with Active and ShortCut). A store file you may not write serves "
+        "list, get and export; set and import then name it and exit with status 2.",
+        DeclareConfig, RunConfig);
 }
 
 }  // namespace app

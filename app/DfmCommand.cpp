@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "app/Cli.h"
+#include "app/SourceFiles.h"
 #include "platform/BinaryForms.h"
 #include "platform/Streaming.h"
 #include "platform/SysUtils.h"
@@ -20,22 +21,10 @@ namespace {
 // Form files are read whole; one larger than this is no form.
 constexpr std::uintmax_t kMaxFormSize = 256u << 20;
 
-std::string ReadForm(const std::string& file) {
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) throw UsageError{"cannot read " + file + ": it is a folder"};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw UsageError{"cannot read " + file + ": " + std::strerror(errno)};
-    std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (!error && size > kMaxFormSize) throw UsageError{file + " is too large for a form file"};
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
-    if (in.bad()) throw UsageError{"cannot read " + file};
-    return bytes;
-}
-
 rtl::TDfmObject ParseForm(const std::string& file) {
-    std::string bytes = ReadForm(file);
+    std::string bytes = ReadInput(file, kMaxFormSize);
     try {
-        return rtl::ParseFormFile(bytes, file);
+        return rtl::ParseFormFile(bytes, file == "-" ? "standard input" : file);
     } catch (const rtl::Exception& e) {
         throw UsageError{e.Message()};  // names the file and the line or offset
     }
@@ -87,62 +76,87 @@ void ShowObject(const rtl::TDfmObject& o, int level, std::string& out) {
     for (const rtl::TDfmObject& c : o.Children) ShowObject(c, level + 1, out);
 }
 
-int RunDfm(const Args& args) {
-    const std::vector<std::string>& pos = args.Positional();
-    if (pos.empty()) throw UsageError{"missing sub-command: convert or show"};
-    if (pos[0] == "show") {
-        args.ExpectPositional(2, 2);
-        if (args.Value("to")) throw UsageError{"--to belongs to dfm convert"};
-        std::string out;
-        ShowObject(ParseForm(pos[1]), 0, out);
-        std::cout << out;
-        return std::cout.flush() ? ExitOk : ExitUsage;
+struct TDfmOptions {
+    std::string Action;
+    std::string In, Out;
+    std::optional<std::string> To;
+    std::vector<std::string> Show;
+    TPathOptions Filter;
+};
+
+void DeclareDfm(CLI::App& app, TDfmOptions& o) {
+    CLI::App* convert = AddAction(app, "convert", "writes the form file IN to OUT in the form --to names", o.Action);
+    convert->add_option("--to", o.To, "the form to write: text or binary")->type_name("text|binary");
+    convert->add_option("IN", o.In, "the form file to read (-: standard input)")->required();
+    convert->add_option("OUT", o.Out, "the form file to write (-: standard output)")->required();
+    CLI::App* show = AddAction(app, "show", "prints the component tree of each form file", o.Action);
+    AddPaths(*show, o.Show,
+             "a form file (.dfm .lfm .xfm .fmx), a folder (its form files, recursively), or - for "
+             "standard input");
+    AddPathFilter(*show, o.Filter);
+}
+
+int RunDfm(TDfmOptions& o) {
+    if (o.Action == "show") {
+        const TPathList list = ExpandPaths("dfm", o.Show, o.Filter, IsFormFile);
+        bool failed = list.Failed;
+        for (const std::string& file : list.Files) {
+            std::string out;
+            try {
+                ShowObject(ParseForm(file), 0, out);
+            } catch (const UsageError& e) {
+                if (list.Files.size() == 1 && !failed) throw;
+                std::cerr << "fernhold dfm: " << e.Message << "\n";
+                failed = true;
+                continue;
+            }
+            if (list.Files.size() > 1) std::cout << "==> " << file << " <==\n";
+            std::cout << out;
+        }
+        return std::cout.flush() && !failed ? ExitOk : ExitUsage;
     }
-    if (pos[0] == "convert") {
-        args.ExpectPositional(3, 3);
-        std::optional<std::string> to = args.Value("to");
+    if (o.Action == "convert") {
+        std::optional<std::string> to = o.To;
         if (!to) throw UsageError{"dfm convert needs --to text or --to binary"};
         if (*to != "text" && *to != "binary") throw UsageError{"--to wants text or binary, not '" + *to + "'"};
-        rtl::TDfmObject design = ParseForm(pos[1]);
+        rtl::TDfmObject design = ParseForm(o.In);
         std::string bytes;
         try {
             bytes = *to == "text" ? rtl::WriteTextForm(design) : rtl::WriteBinaryForm(design);
         } catch (const rtl::Exception& e) {
-            throw UsageError{pos[1] + ": " + e.Message()};
+            throw UsageError{o.In + ": " + e.Message()};
+        }
+        if (o.Out == "-") {  // standard output, never a file named "-"
+            std::cout << bytes;
+            return std::cout.flush() ? ExitOk : ExitUsage;
         }
         try {
-            rtl::WriteFileAtomic(pos[2], bytes);
+            rtl::WriteFileAtomic(o.Out, bytes);
         } catch (const rtl::Exception& e) {
             throw UsageError{e.Message()};
         }
         return ExitOk;
     }
-    throw UsageError{"unknown sub-command '" + pos[0] + "': convert or show"};
+    throw UsageError{"missing sub-command: convert or show"};
 }
 
 }  // namespace
 
 Command DfmCommand() {
-    return {"dfm",
-            "convert a form file between text and binary, or show its component tree",
-            "Usage: fernhold dfm convert --to text|binary IN OUT\n"
-            "       fernhold dfm show FILE\n"
-            "\n"
-            "convert reads the form file IN, in the IDE's text or binary form (a binary form\n"
-            "file with its resource header, or a bare TPF0 stream), and writes it to OUT in the\n"
-            "form --to names: text in the IDE's layout (a text form read keeps its line breaks\n"
-            "and spellings), binary with the resource header the IDE writes. OUT is replaced\n"
-            "only once it is written whole.\n"
-            "\n"
-            "show prints the component tree of FILE: each component as NAME: CLASS, indented\n"
-            "by its nesting, with its properties below it as \". NAME = VALUE\" (lists,\n"
-            "collections and binary data by their size).\n"
-            "\n"
-            "Exit status 2 when a file cannot be read or written or is no well-formed form\n"
-            "file; the message names the file and the line (text) or byte offset (binary).\n",
-            {"to"},
-            {},
-            RunDfm};
+    return DeclareCommand<TDfmOptions>(
+        "dfm", "convert a form file between text and binary, or show its component tree",
+        "convert reads the form file IN, in the IDE's text or binary form (a binary form file with its "
+        "resource header, or a bare TPF0 stream), and writes it to OUT in the form --to names: text in the "
+        "IDE's layout (a text form read keeps its line breaks and spellings), binary with the resource header "
+        "the IDE writes. OUT is replaced only once it is written whole; - reads standard input (IN) or writes "
+        "standard output (OUT). Lazarus's .lfm forms are the same text format.\n"
+        "\n"
+        "show prints the component tree of each form file (several follow a line ==> FILE <==): each component as NAME: CLASS, indented by its nesting, with "
+        "its properties below it as \". NAME = VALUE\" (lists, collections and binary data by their size).\n"
+        "\n"
+        "Exit status 2 when a file cannot be read or written or is no well-formed form file; the message names "
+        "the file and the line (text) or byte offset (binary).",
+        DeclareDfm, RunDfm);
 }
 
 }  // namespace app

@@ -592,7 +592,7 @@ void TIdeSession::Help(const TArgs& args, const std::string&) {
 
 // ---- the command ----------------------------------------------------------------------------
 
-int RunIde(const TIdeOptions& options) {
+int RunIde(const TIdeSessionOptions& options) {
     std::unique_ptr<vcl::TRegistryStore> store = OpenStore(options.Registry, TStoreUse::suRead);
     std::ifstream script;
     std::unique_ptr<TLineInput> input;

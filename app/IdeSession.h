@@ -24,7 +24,7 @@ namespace app {
 
 class TLineInput;
 
-struct TIdeOptions {
+struct TIdeSessionOptions {
     std::optional<std::string> Project;   // a project group, project or file to open first
     std::optional<std::string> Registry;  // the settings store (nothing: the user's own)
     std::optional<std::string> Script;    // commands from this file (nothing: standard input)
@@ -33,7 +33,7 @@ struct TIdeOptions {
 
 // Runs a session as the options say. Its status: 0, or 2 when the project cannot be
 // opened or, with commands not typed on a terminal, a command failed.
-int RunIde(const TIdeOptions& options);
+int RunIde(const TIdeSessionOptions& options);
 
 class TIdeSession {
 public:

@@ -12,12 +12,17 @@ namespace app {
 
 namespace {
 
-int RunMenu(const Args& args) {
-    args.ExpectPositional(0, 0);
-    auto store = OpenStore(args);
+struct TMenuOptions {
+    TIdeOptions Ide;
+};
+
+void DeclareMenu(CLI::App& app, TMenuOptions& o) { AddIdeOptions(app, o.Ide); }
+
+int RunMenu(TMenuOptions& o) {
+    auto store = OpenStore(o.Ide);
     headless::TConsoleUIDriver ui;
     headless::THeadlessIDE ide(*store);
-    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    ide.LoadAddIn(o.Ide.AddInPath());
     ide.Application().Idle();  // the action-update cycle, as the IDE runs it before showing the menu
     vcl::TMenuItem* root = ide.MainMenu().Items();
     for (int i = 0; i < root->Count(); ++i) PrintMenuItem(std::cout, root->Items(i), 0);
@@ -27,19 +32,11 @@ int RunMenu(const Args& args) {
 }  // namespace
 
 Command MenuCommand() {
-    return {"menu",
-            "print the IDE's main menu with the Fernhold menu in place",
-            "Usage: fernhold menu [--registry PATH] [--addin LIBRARY]\n"
-            "\n"
-            "Starts the headless IDE, loads the add-in and prints the main menu: one line per\n"
-            "item with its caption, [item name], shortcut, and (checked) / (disabled) / (hidden)\n"
-            "marks; sub-items are indented.\n"
-            "\n"
-            "  --registry PATH   settings store to use (default: the user's own)\n"
-            "  --addin LIBRARY   add-in library to load (default: the one installed with fernhold)\n",
-            {"registry", "addin"},
-            {},
-            RunMenu};
+    return DeclareCommand<TMenuOptions>(
+        "menu", "print the IDE's main menu with the Fernhold menu in place",
+        "Starts the headless IDE, loads the add-in and prints the main menu: one line per item with its "
+        "caption, [item name], shortcut, and (checked) / (disabled) / (hidden) marks; sub-items are indented.",
+        DeclareMenu, RunMenu);
 }
 
 }  // namespace app

@@ -52,18 +52,27 @@ void PrintProject(std::ostream& out, headless::TModuleServices& modules, headles
     }
 }
 
-int RunOpen(const Args& args) {
-    args.ExpectPositional(1, 1);
-    auto store = OpenStore(args);
+struct TOpenOptions {
+    std::string Path;
+    TIdeOptions Ide;
+};
+
+void DeclareOpen(CLI::App& app, TOpenOptions& o) {
+    app.add_option("PATH", o.Path, "the project group, project, package or file to open")->required();
+    AddIdeOptions(app, o.Ide, false);
+}
+
+int RunOpen(TOpenOptions& o) {
+    auto store = OpenStore(o.Ide);
     headless::THeadlessIDE ide(*store);
     headless::TModuleServices& modules = ide.Modules();
     rtl::IPtr<headless::TModule> opened;
     try {
-        opened = modules.Open(args.Positional()[0]);
+        opened = modules.Open(o.Path);
     } catch (const rtl::Exception& e) {
         throw UsageError{e.Message()};
     }
-    if (!opened) throw UsageError{"Opening " + args.Positional()[0] + " was cancelled"};
+    if (!opened) throw UsageError{"Opening " + o.Path + " was cancelled"};
     std::ostream& out = std::cout;
     TProblems problems;
     if (auto group = modules.ProjectGroup()) {
@@ -83,22 +92,15 @@ int RunOpen(const Args& args) {
 }  // namespace
 
 Command OpenCommand() {
-    return {"open",
-            "open a project group, project or file in the headless IDE and list what it opened",
-            "Usage: fernhold open [--registry PATH] PROJECT_OR_GROUP\n"
-            "\n"
-            "Opens a project group (.bpg), a project (.dpr, .dpk) or a single file the way the IDE\n"
-            "does and lists what it opened: the group, each project with its units and their\n"
-            "file names, the form file of each unit that has one, the current project and the\n"
-            "module in front. Nothing is written. A malformed project file is reported with its\n"
-            "name and line (exit status 2); so is, after the list, everything the IDE could not\n"
-            "open as asked: a unit of a project, a form file it cannot read, a form the project\n"
-            "names ({AboutBox}) whose form file is missing (exit status 2).\n"
-            "\n"
-            "  --registry PATH   settings store to use (default: the user's own)\n",
-            {"registry"},
-            {},
-            RunOpen};
+    return DeclareCommand<TOpenOptions>(
+        "open", "open a project group, project or file in the headless IDE and list what it opened",
+        "Opens a project group (.bpg), a project (.dpr, .dpk) or a single file the "
+        "way the IDE does and lists what it opened: the group, each project with its units and their file "
+        "names, the form file of each unit that has one, the current project and the module in front. Nothing "
+        "is written. A malformed project file is reported with its name and line (exit status 2); so is, after "
+        "the list, everything the IDE could not open as asked: a unit of a project, a form file it cannot "
+        "read, a form the project names ({AboutBox}) whose form file is missing (exit status 2).",
+        DeclareOpen, RunOpen);
 }
 
 }  // namespace app

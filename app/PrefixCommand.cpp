@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "app/Cli.h"
+#include "app/OverlayStore.h"
+#include "app/SourceFiles.h"
 #include "experts/forms/FHPrefixFile.h"
 #include "headless/HeadlessIDE.h"
 #include "headless/designer/FormEditor.h"
@@ -28,74 +30,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The settings store with the prefix table taken from a prefix define file for this run:
-// the table's key is served from memory (changes to it are not kept), the rest is the
-// user's store.
-class TTableOverlayStore : public vcl::TRegistryStore {
-public:
-    TTableOverlayStore(vcl::TRegistryStore& base, std::vector<std::pair<std::string, std::string>> table)
-        : base_(base), table_(std::move(table)) {}
-
-    bool KeyExists(vcl::HKEY root, const std::string& key) override {
-        return IsTable(key) || base_.KeyExists(root, key);
-    }
-    void CreateKey(vcl::HKEY root, const std::string& key) override {
-        if (!IsTable(key)) base_.CreateKey(root, key);
-    }
-    bool DeleteKey(vcl::HKEY root, const std::string& key) override {
-        if (IsTable(key)) {
-            table_.clear();
-            return true;
-        }
-        return base_.DeleteKey(root, key);
-    }
-    std::vector<std::string> GetKeyNames(vcl::HKEY root, const std::string& key) override {
-        return IsTable(key) ? std::vector<std::string>{} : base_.GetKeyNames(root, key);
-    }
-    std::vector<std::string> GetValueNames(vcl::HKEY root, const std::string& key) override {
-        if (!IsTable(key)) return base_.GetValueNames(root, key);
-        std::vector<std::string> names;
-        for (const auto& [name, prefix] : table_) names.push_back(name);
-        return names;
-    }
-    std::optional<vcl::TRegValue> ReadValue(vcl::HKEY root, const std::string& key, const std::string& name) override {
-        if (!IsTable(key)) return base_.ReadValue(root, key, name);
-        auto it = Find(name);
-        if (it == table_.end()) return std::nullopt;
-        return vcl::TRegValue::String(it->second);
-    }
-    void WriteValue(vcl::HKEY root, const std::string& key, const std::string& name,
-                    const vcl::TRegValue& value) override {
-        if (!IsTable(key)) return base_.WriteValue(root, key, name, value);
-        auto it = Find(name);
-        if (it == table_.end())
-            table_.emplace_back(name, value.Text);
-        else
-            it->second = value.Text;
-    }
-    bool DeleteValue(vcl::HKEY root, const std::string& key, const std::string& name) override {
-        if (!IsTable(key)) return base_.DeleteValue(root, key, name);
-        auto it = Find(name);
-        if (it == table_.end()) return false;
-        table_.erase(it);
-        return true;
-    }
-    void Batch(const std::function<void()>& changes) override { base_.Batch(changes); }
-
-private:
-    static bool IsTable(const std::string& key) {
-        static const std::string tail = "\\FERNHOLD\\PREFIXEXPERT\\PREFIXES";
-        std::string k = rtl::UpperCase(key);
-        while (!k.empty() && k.back() == '\\') k.pop_back();
-        return k.size() >= tail.size() && k.compare(k.size() - tail.size(), tail.size(), tail) == 0;
-    }
-    std::vector<std::pair<std::string, std::string>>::iterator Find(const std::string& name) {
-        return std::find_if(table_.begin(), table_.end(), [&](const auto& e) { return rtl::SameText(e.first, name); });
-    }
-    vcl::TRegistryStore& base_;
-    std::vector<std::pair<std::string, std::string>> table_;
-};
 
 // The prefix define file's lines, read as the prefix expert reads it; a file that cannot
 // be read or holds a bad line is the user's error.
@@ -220,13 +154,6 @@ private:
     bool rangeAccepted_ = false;
 };
 
-std::string ShownName(const std::string& file) {
-    std::error_code error;
-    fs::path relative = fs::relative(file, fs::current_path(error), error);
-    if (error || relative.empty() || *relative.begin() == "..") return file;
-    return relative.generic_string();
-}
-
 // The first project of the unit's folder whose text names the unit's file.
 std::string ProjectOfUnit(const std::string& unit) {
     const std::string name = rtl::LowerCase(fs::path(unit).filename().string());
@@ -234,7 +161,7 @@ std::string ProjectOfUnit(const std::string& unit) {
     std::vector<std::string> projects;
     for (const auto& e : fs::directory_iterator(fs::path(unit).parent_path(), error)) {
         const std::string ext = rtl::UpperCase(e.path().extension().string());
-        if (ext == ".DPR" || ext == ".DPK") projects.push_back(e.path().string());
+        if (ext == ".DPR" || ext == ".DPK" || ext == ".LPI" || ext == ".LPK") projects.push_back(e.path().string());
     }
     std::sort(projects.begin(), projects.end());
     for (const std::string& project : projects) {
@@ -245,30 +172,66 @@ std::string ProjectOfUnit(const std::string& unit) {
     return {};
 }
 
-int RunPrefix(const Args& args) {
-    args.ExpectPositional(1, 1);
-    const std::string path = args.Positional()[0];
+struct TPrefixOptions {
+    std::vector<std::string> Paths;
+    TPathOptions Filter;
+    std::optional<std::string> Table, Log;
+    bool Yes = false, Write = false, Check = false;
+    TIdeOptions Ide;
+};
+
+void DeclarePrefix(CLI::App& app, TPrefixOptions& o) {
+    AddPaths(app, o.Paths,
+             "a project (.dpr, .dpk), a form (.dfm) or its unit (.pas), or a folder (each of its forms, "
+             "recursively, with the project of its folder)",
+             "PROJECT_OR_FORM");
+    AddPathFilter(app, o.Filter);
+    app.add_option("--table", o.Table,
+                   "the prefix table for this run (lines ClassName=prefix), in place of the one in the settings, "
+                   "which stays as it is")
+        ->type_name("FILE.pre");
+    app.add_flag("--yes", o.Yes, "take every proposed name");
+    app.add_option("--log", o.Log,
+                   "write the rename log (INI text: a section per form file, old name=new name), replacing FILE")
+        ->type_name("FILE");
+    app.add_flag("--write", o.Write, "save the changed forms and units (without it nothing is saved)");
+    app.add_flag("--check", o.Check,
+                 "rename nothing: list the components that lack their prefix and exit with status 1 if there are "
+                 "any");
+    AddIdeOptions(app, o.Ide);
+}
+
+// The forms a run counts, over every path.
+struct TPrefixTally {
+    int Changed = 0, Unchanged = 0, Failed = 0;
+};
+
+int PrefixPath(TPrefixOptions& o, const std::string& path, TPrefixTally& tally) {
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
-    const bool isProject = ext == ".DPR" || ext == ".DPK";
-    if (!isProject && ext != ".DFM" && ext != ".PAS")
-        throw UsageError{path + " is neither a project (.dpr, .dpk) nor a form (.dfm) or its unit (.pas)"};
-    const bool check = args.Flag("check"), yes = args.Flag("yes"), write = args.Flag("write");
-    if (check && (write || args.Value("log")))
-        throw UsageError{"--check renames nothing: it takes no --write or --log"};
-    std::string logFile = args.Value("log").value_or("");
+    const bool isProject = ext == ".DPR" || ext == ".DPK" || ext == ".LPR" || ext == ".LPI" || ext == ".LPK";
+    if (!isProject && !IsFormFile(path) && ext != ".PAS" && ext != ".PP")
+        throw UsageError{path +
+                         " is neither a project (.dpr, .dpk, .lpi, .lpk, .lpr) nor a form (.dfm, .lfm) or its "
+                         "unit (.pas, .pp)"};
+    const bool check = o.Check, yes = o.Yes, write = o.Write;
+    if (check && (write || o.Log)) throw UsageError{"--check renames nothing: it takes no --write or --log"};
+    std::string logFile = o.Log.value_or("");
     if (!logFile.empty()) logFile = fs::absolute(logFile).string();
 
-    auto userStore = OpenStore(args);
-    std::unique_ptr<vcl::TRegistryStore> overlay;
-    if (auto table = args.Value("table"))
-        overlay = std::make_unique<TTableOverlayStore>(*userStore, ReadTableFile(*table));
-    vcl::TRegistryStore& store = overlay ? *overlay : *userStore;
+    auto userStore = OpenStore(o.Ide);
+    // A prefix table given for the run is served from memory; the user's stays as it is.
+    TOverlayStore store(*userStore);
+    if (auto table = o.Table) store.HoldKey("PrefixExpert\\Prefixes", ReadTableFile(*table));
 
     TPrefixUI ui(!isProject, check ? TPrefixUI::pmCheck : yes ? TPrefixUI::pmYes : TPrefixUI::pmAsk, logFile);
     headless::THeadlessIDE ide(store);
-    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
+    ide.LoadAddIn(o.Ide.AddInPath());
     headless::TModuleServices& modules = ide.Modules();
-    const std::string unit = isProject ? path : fs::absolute(rtl::ChangeFileExt(path, ".pas")).string();
+    // A form's unit lies beside it: Unit.pas, or Unit.pp.
+    std::string unit =
+        isProject ? path : fs::absolute(IsFormFile(path) ? rtl::ChangeFileExt(path, ".pas") : path).string();
+    if (!isProject && IsFormFile(path) && !headless::FindFileNoCase(unit))
+        if (auto pp = headless::FindFileNoCase(rtl::ChangeFileExt(unit, ".pp"))) unit = *pp;
     rtl::IPtr<headless::TModule> opened;
     try {
         // The menu command needs an open project: a form is taken with the project of its
@@ -359,9 +322,18 @@ int RunPrefix(const Args& args) {
         return nullptr;
     };
     auto summary = [&] {
-        int changed = 0, unchanged = 0, failed = 0;
-        for (const TFormState& f : forms) (f.Failed ? failed : f.Changed ? changed : unchanged)++;
-        PrintSummary(std::cerr, "prefix", "form", changed, unchanged, failed, write);
+        int failed = 0;
+        for (const TFormState& f : forms) {
+            (f.Failed ? tally.Failed : f.Changed ? tally.Changed : tally.Unchanged)++;
+            failed += f.Failed;
+            if (Verbose())
+                std::cerr << "fernhold prefix: " << ShownName(f.File) << ": "
+                          << (f.Failed     ? "failed"
+                              : !f.Changed ? "unchanged"
+                              : write      ? "changed"
+                                           : "would change")
+                          << "\n";
+        }
         return failed;
     };
     if (check) {
@@ -391,7 +363,7 @@ int RunPrefix(const Args& args) {
         for (const auto& module : modules.Modules()) {
             try {
                 for (const std::string& file : modules.SaveModule(*module))
-                    std::cout << "saved " << ShownName(file) << "\n";
+                    if (!Quiet()) std::cout << "saved " << ShownName(file) << "\n";
             } catch (const rtl::Exception& e) {
                 std::cerr << "fernhold prefix: " << e.Message() << "\n";
                 const std::string file =
@@ -407,46 +379,45 @@ int RunPrefix(const Args& args) {
     return failed || ui.InputEnded() ? ExitUsage : ExitOk;
 }
 
+int RunPrefix(TPrefixOptions& o) {
+    const TPathList list = ExpandPaths("prefix", o.Paths, o.Filter, IsFormFile);
+    if (o.Log && list.Files.size() > 1) throw UsageError{"--log writes the log of one project or form"};
+    TPrefixTally tally;
+    int status = list.Failed ? ExitUsage : ExitOk;
+    for (const std::string& path : list.Files) {
+        try {
+            status = std::max(status, PrefixPath(o, path, tally));
+        } catch (const UsageError& e) {
+            if (list.Files.size() == 1) throw;
+            std::cerr << "fernhold prefix: " << ForTerminal(e.Message) << "\n";
+            ++tally.Failed;
+            status = ExitUsage;
+        }
+    }
+    PrintSummary(std::cerr, "prefix", "form", tally.Changed, tally.Unchanged, tally.Failed, o.Write);
+    return status;
+}
+
 }  // namespace
 
 Command PrefixCommand() {
-    return {"prefix",
-            "give the components of a form or of every form of a project their class prefix",
-            "Usage: fernhold prefix [--table FILE.pre] [--yes] [--log FILE] [--write] [--check]\n"
-            "                       [--registry PATH] [--addin LIBRARY] PROJECT_OR_FORM\n"
-            "\n"
-            "Opens the project (.dpr, .dpk) or the form (.dfm, or its unit .pas) in the headless\n"
-            "IDE and runs the Prefix Expert from the Fernhold menu over all forms of the project\n"
-            "or the one form: every component of a class with a prefix whose name lacks it is\n"
-            "renamed to prefix + name, its field in the unit following. The Modify Component Name\n"
-            "dialog is asked on the terminal for each, or answered with its proposal under --yes\n"
-            "(a proposal that another component has already is then skipped and reported). The\n"
-            "terminal takes a button's caption in any letter case, y and n, a control's name,\n"
-            "NAME=TEXT; the end of input cancels the question it ends. Components an ancestor form\n"
-            "introduces are left to that form.\n"
-            "\n"
-            "Every form the run does not fully handle is named on standard error and the exit\n"
-            "status is 2: a form file that cannot be read, a unit that cannot be opened, a form the\n"
-            "project names ({AboutBox}) whose form file is missing, a form whose components and\n"
-            "the fields of its unit's form class disagree, a component left with its name (taken,\n"
-            "refused, its field not found, or its question unanswered: form and unit stay as they\n"
-            "are), a form or unit that cannot be saved. The other forms are still handled. A last\n"
-            "line on standard error counts the forms changed (or that would change), unchanged\n"
-            "and failed.\n"
-            "\n"
-            "  --table FILE.pre   the prefix table for this run (lines ClassName=prefix), in place\n"
-            "                     of the one in the settings, which stays as it is\n"
-            "  --yes              take every proposed name\n"
-            "  --log FILE         write the rename log (INI text: a section per form file,\n"
-            "                     old name=new name), replacing FILE\n"
-            "  --write            save the changed forms and units (without it nothing is saved)\n"
-            "  --check            rename nothing: list the components that lack their prefix and\n"
-            "                     exit with status 1 if there are any\n"
-            "  --registry PATH    settings store to use (default: the user's own)\n"
-            "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
-            {"table", "log", "registry", "addin"},
-            {"yes", "write", "check"},
-            RunPrefix};
+    return DeclareCommand<TPrefixOptions>(
+        "prefix", "give the components of a form or of every form of a project their class prefix",
+        "Opens the project or the form in the headless IDE and runs the Prefix Expert from the Fernhold menu "
+        "over all forms of the project or the one form: every component of a class with a prefix whose name "
+        "lacks it is renamed to prefix + name, its field in the unit following. The Modify Component Name dialog "
+        "is asked on the terminal for each, or answered with its proposal under --yes (a proposal that another "
+        "component has already is then skipped and reported). The terminal takes a button's caption in any "
+        "letter case, y and n, a control's name, NAME=TEXT; the end of input cancels the question it ends. "
+        "Components an ancestor form introduces are left to that form.\n"
+        "\n"
+        "Every form the run does not fully handle is named on standard error and the exit status is 2: a form "
+        "file that cannot be read, a unit that cannot be opened, a form the project names ({AboutBox}) whose "
+        "form file is missing, a form whose components and the fields of its unit's form class disagree, a "
+        "component left with its name (taken, refused, its field not found, or its question unanswered: form "
+        "and unit stay as they are), a form or unit that cannot be saved. The other forms are still handled. A "
+        "last line on standard error counts the forms changed (or that would change), unchanged and failed.",
+        DeclarePrefix, RunPrefix);
 }
 
 }  // namespace app

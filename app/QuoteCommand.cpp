@@ -47,20 +47,33 @@ int QuoteInput() {
     return std::cout.flush() ? ExitOk : ExitUsage;
 }
 
-int RunQuote(const Args& args) {
-    args.ExpectPositional(0, 1);
-    if (args.Positional().empty()) {
-        if (args.Value("block") || args.Flag("column") || args.Flag("write"))
-            throw UsageError{"--block, --column and --write need a FILE"};
+struct TQuoteOptions {
+    std::optional<std::string> File;
+    std::optional<std::string> Block;
+    bool Column = false, Write = false;
+    TIdeOptions Ide;
+};
+
+void DeclareQuote(CLI::App& app, TQuoteOptions& o) {
+    app.add_option("FILE", o.File, "the unit (without it: lines on standard input)");
+    app.add_option("--block", o.Block, "the block to quote")->type_name("L1:C1-L2:C2");
+    app.add_flag("--column", o.Column, "mark a column block instead of a stream block");
+    app.add_flag("--write", o.Write, "save the unit instead of printing it");
+    AddIdeOptions(app, o.Ide, false);
+}
+
+int RunQuote(TQuoteOptions& o) {
+    if (!o.File) {
+        if (o.Block || o.Column || o.Write) throw UsageError{"--block, --column and --write need a FILE"};
         return QuoteInput();
     }
-    const std::string file = args.Positional()[0];
-    std::optional<std::string> blockText = args.Value("block");
+    const std::string file = *o.File;
+    std::optional<std::string> blockText = o.Block;
     if (!blockText) throw UsageError{"quoting a FILE needs --block L1:C1-L2:C2"};
     TBlockBounds bounds = ParseBlock(*blockText);
-    bool column = args.Flag("column");
+    bool column = o.Column;
 
-    auto store = OpenStore(args);
+    auto store = OpenStore(o.Ide);
     headless::THeadlessIDE ide(*store);
     ide.LoadAddIn(headless::THeadlessIDE::DefaultAddInPath());
     rtl::IPtr<headless::TModule> module;
@@ -103,7 +116,7 @@ int RunQuote(const Args& args) {
     if (!ClickMenuCommand(ide, action)) throw UsageError{"the QuotedStr Expert has no menu item"};
     if (editor->Buffer().ChangeCount() == before) throw UsageError{"the QuotedStr Expert changed nothing"};
 
-    if (args.Flag("write")) {
+    if (o.Write) {
         ide.Modules().Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
         return ExitOk;
     }
@@ -114,30 +127,18 @@ int RunQuote(const Args& args) {
 }  // namespace
 
 Command QuoteCommand() {
-    return {"quote",
-            "turn a block of a unit, or lines on standard input, into string literals",
-            "Usage: fernhold quote FILE --block L1:C1-L2:C2 [--column] [--write] [--registry PATH]\n"
-            "       fernhold quote < LINES\n"
-            "\n"
-            "With a FILE, opens the unit in the headless IDE, marks the block from line L1,\n"
-            "column C1 up to just before line L2, column C2 (both counting from 1; a block of\n"
-            "whole lines ends at column 1 of the line after them) and runs the QuotedStr\n"
-            "Expert's menu command on it: every marked line becomes an Object Pascal string\n"
-            "literal, its quotes doubled. With --column the block is a column block, and each\n"
-            "line's part is quoted where it stands. The expert works on units with a form\n"
-            "(a .dfm of the same name beside the unit). The changed unit is printed, or with\n"
-            "--write saved in place of the file.\n"
-            "\n"
-            "Without a FILE, reads lines on standard input and writes one literal per line,\n"
-            "with the input's line breaks, so an editor can pipe a selection through it.\n"
-            "\n"
-            "  --block L1:C1-L2:C2  the block to quote\n"
-            "  --column             mark a column block instead of a stream block\n"
-            "  --write              save the unit instead of printing it\n"
-            "  --registry PATH      settings store to use (default: the user's own)\n",
-            {"block", "registry"},
-            {"column", "write"},
-            RunQuote};
+    return DeclareCommand<TQuoteOptions>(
+        "quote", "turn a block of a unit, or lines on standard input, into string literals",
+        "With a FILE, opens the unit in the headless IDE, marks the block from line L1, column C1 up to just "
+        "before line L2, column C2 (both counting from 1; a block of whole lines ends at column 1 of the line "
+        "after them) and runs the QuotedStr Expert's menu command on it: every marked line becomes an Object "
+        "Pascal string literal, its quotes doubled. With --column the block is a column block, and each line's "
+        "part is quoted where it stands. The expert works on units with a form (a .dfm of the same name beside "
+        "the unit). The changed unit is printed, or with --write saved in place of the file.\n"
+        "\n"
+        "Without a FILE, reads lines on standard input and writes one literal per line, with the input's line "
+        "breaks, so an editor can pipe a selection through it.",
+        DeclareQuote, RunQuote);
 }
 
 }  // namespace app

@@ -125,10 +125,20 @@ int Fail(const std::string& message) {
     return ExitUsage;
 }
 
-int RunRun(const Args& args) {
-    args.ExpectPositional(1, 1);
-    const std::string file = args.Positional()[0];
-    auto store = OpenStore(args);
+struct TRunOptions {
+    std::string Project;
+    TIdeOptions Ide;
+};
+
+void DeclareRun(CLI::App& app, TRunOptions& o) {
+    app.add_option("PROJECT", o.Project, "the project (.dpr), or a project group (.bpg) for its active project")
+        ->required();
+    AddIdeOptions(app, o.Ide, false);
+}
+
+int RunRun(TRunOptions& o) {
+    const std::string file = o.Project;
+    auto store = OpenStore(o.Ide);
     headless::THeadlessIDE ide(*store);
     ide.LoadAddIn(headless::THeadlessIDE::DefaultAddInPath());
     rtl::IPtr<TCompileWatch> watch(new TCompileWatch());
@@ -176,30 +186,21 @@ int RunRun(const Args& args) {
 }  // namespace
 
 Command RunCommand() {
-    return {"run",
-            "build a project when it needs it and run its program, as Run Without Debugging",
-            "Usage: fernhold run PROJECT [--registry PATH]\n"
-            "\n"
-            "Opens the project (.dpr, or a project group .bpg for its active project) in the\n"
-            "headless IDE and runs the RunNoDebug Expert's menu command: the IDE's compiler\n"
-            "makes the project (it compiles again what changed, include files too), then the\n"
-            "program (Name.exe in the folder of the option \"OutputDir\", a relative folder\n"
-            "taken from the project's folder; the project's folder when it is empty) is\n"
-            "started with the option \"RunParams\" split into arguments as an Object Pascal\n"
-            "program reads its command line (blanks and control characters separate, double\n"
-            "quotes group, a doubled quote is dropped, backslashes are plain; no shell reads\n"
-            "them), in the current folder, with this terminal's input and output. fernhold\n"
-            "waits for it and exits with its exit status (128 + the signal's number, with a\n"
-            "message, when a signal ended it).\n"
-            "\n"
-            "A library or package project (it has no program of its own), a failed build (the\n"
-            "compiler's messages are shown), a missing program file or one that cannot be\n"
-            "started (a library is not started) ends with exit status 2.\n"
-            "\n"
-            "  --registry PATH   settings store to use (default: the user's own)\n",
-            {"registry"},
-            {},
-            RunRun};
+    return DeclareCommand<TRunOptions>(
+        "run", "build a project when it needs it and run its program, as Run Without Debugging",
+        "Opens the project in the headless IDE and runs the RunNoDebug Expert's menu command: the IDE's "
+        "compiler makes the project (it compiles again what changed, include files too), then the program "
+        "(Name.exe in the folder of the option \"OutputDir\", a relative folder taken from the project's "
+        "folder; the project's folder when it is empty) is started with the option \"RunParams\" split into "
+        "arguments as an Object Pascal program reads its command line (blanks and control characters "
+        "separate, double quotes group, a doubled quote is dropped, backslashes are plain; no shell reads "
+        "them), in the current folder, with this terminal's input and output. fernhold waits for it and exits "
+        "with its exit status (128 + the signal's number, with a message, when a signal ended it).\n"
+        "\n"
+        "A library or package project (it has no program of its own), a failed build (the compiler's messages "
+        "are shown), a missing program file or one that cannot be started (a library is not started) ends with "
+        "exit status 2.",
+        DeclareRun, RunRun);
 }
 
 }  // namespace app

@@ -6,10 +6,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 #include "app/Cli.h"
+#include "app/OverlayStore.h"
+#include "app/SourceFiles.h"
 #include "app/UnifiedDiff.h"
 #include "experts/source/FHCommentStriper.h"
 #include "headless/HeadlessIDE.h"
@@ -18,13 +22,16 @@
 #include "headless/projects/ProjectFiles.h"
 #include "headless/projects/Projects.h"
 #include "ide/FHPasParser.h"
+#include "ide/host/NotifierObject.h"
 #include "platform/ActnList.h"
 #include "platform/ComCtrls.h"
 #include "platform/Dialogs.h"
+#include "platform/FileSearch.h"
 #include "platform/Forms.h"
 #include "platform/Menus.h"
 #include "platform/Registry.h"
 #include "platform/StdCtrls.h"
+#include "platform/TypInfo.h"
 
 namespace app {
 
@@ -32,7 +39,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum TScope { scFile = 0, scProject = 1, scGroup = 2 };
+enum TScope { scFile = 0, scProject = 1, scGroup = 2, scDirectory = 3 };
 
 // The menu item that shows the action of that name, or nullptr.
 vcl::TMenuItem* FindActionItem(vcl::TMenuItem* item, const std::string& actionName) {
@@ -41,14 +48,6 @@ vcl::TMenuItem* FindActionItem(vcl::TMenuItem* item, const std::string& actionNa
     for (int i = 0; i < item->Count(); ++i)
         if (vcl::TMenuItem* found = FindActionItem(item->Items(i), actionName)) return found;
     return nullptr;
-}
-
-// The name a diff header gives the file: relative to the current folder when below it.
-std::string DiffName(const std::string& file) {
-    std::error_code error;
-    fs::path relative = fs::relative(file, fs::current_path(error), error);
-    if (error || relative.empty() || *relative.begin() == "..") return file;
-    return relative.generic_string();
 }
 
 // What keeps the striper from handling a source whole, as it reads it in the run's
@@ -135,7 +134,7 @@ private:
             if (!file || !bar || file->Caption().empty()) continue;
             std::string line = "[";
             line += std::to_string(bar->Position() + 1) + "/" + std::to_string(bar->Max()) + "] ";
-            line += DiffName(file->Caption());
+            line += ShownName(file->Caption());
             if (line == last_) return;
             last_ = line;
             shown_ = true;
@@ -150,94 +149,209 @@ private:
     bool shown_ = false;
 };
 
-int RunStrip(const Args& args) {
-    args.ExpectPositional(1, 1);
-    const std::string path = args.Positional()[0];
-    const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
-    const bool isGroup = ext == ".BPG", isProject = ext == ".DPR" || ext == ".DPK";
-    TScope scope = isGroup ? scGroup : isProject ? scProject : scFile;
-    if (auto s = args.Value("scope")) {
-        if (*s == "file")
-            scope = scFile;
-        else if (*s == "project")
-            scope = scProject;
-        else if (*s == "group")
-            scope = scGroup;
-        else
-            throw UsageError{"--scope must be file, project or group, not '" + *s + "'"};
+// The text of every module as the IDE read it, before the strip changed it: the diff's
+// "before" and the reading the command checks, without reading any file a second time.
+class TOpenWatch : public ota::TNotifierObject, public virtual ota::IOTAIDENotifier {
+public:
+    explicit TOpenWatch(headless::TModuleServices& modules) : modules_(modules) {}
+    std::map<std::string, std::string> Texts;  // by file name
+
+    void FileNotification(ota::TOTAFileNotification code, const std::string& fileName, bool&) override {
+        if (code != ota::ofnFileOpened) return;
+        if (headless::TModule* module = modules_.Find(fileName))
+            if (headless::TSourceEditor* editor = module->SourceEditor()) Texts[editor->GetFileName()] = editor->Text();
     }
-    if (scope == scGroup && !isGroup) throw UsageError{"--scope group needs a project group (.bpg)"};
-    if (scope == scProject && !isGroup && !isProject)
-        throw UsageError{"--scope project needs a project (.dpr, .dpk) or a project group (.bpg)"};
-    std::string mode = ModeOption(args);
-    if (rtl::SameText(mode, "default")) mode = "FPC";  // Free Pascal's default mode is its fpc mode
-    if (scope == scFile && !fh::IsPascalSourceFile(path))
-        throw UsageError{path + " is not an Object Pascal source (.pas, .dpr, .dpk, .inc, .pp)"};
+    void BeforeCompile(const rtl::IPtr<ota::IOTAProject>&, bool&) override {}
+    void AfterCompile(bool) override {}
+
+protected:
+    bool GetInterface(const rtl::TGUID& iid, void** obj) override {
+        return rtl::QueryAs<ota::IOTAIDENotifier>(this, iid, obj) || ota::TNotifierObject::GetInterface(iid, obj);
+    }
+
+private:
+    headless::TModuleServices& modules_;
+};
+
+struct TStripOptions {
+    std::vector<std::string> Paths;
+    std::optional<std::string> Scope, Mode;
+    bool KeepTodo = false, Write = false, Check = false;
+    TPathOptions Filter;
+    TIdeOptions Ide;
+};
+
+void DeclareStrip(CLI::App& app, TStripOptions& o) {
+    AddPaths(app, o.Paths,
+             "a unit or any Object Pascal source, a project (.dpr, .dpk, .lpr), a project group (.bpg), a folder "
+             "(its Object Pascal sources, recursively), or - for standard input (the stripped text is printed)");
+    app.add_option("--scope", o.Scope,
+                   "file: the file PATH alone (the default for a source); project: every Object Pascal source of "
+                   "the project (default for .dpr, .dpk); group: every project of the project group (the "
+                   "default for .bpg)")
+        ->type_name("file|project|group");
+    app.add_flag("--keep-todo", o.KeepTodo, "keep to-do comments ({ TODO ... }, // todo ...)");
+    AddModeOption(app, o.Mode,
+                  "the syntax mode files start in, as fpc -M names it: delphi, delphiunicode, tp, fpc, objfpc, "
+                  "macpas, iso, extendedpascal (default: none; the headless IDE builds with -Mdelphi)");
+    app.add_flag("--write", o.Write, "save the changed files");
+    app.add_flag("--check", o.Check,
+                 "write nothing and print no diff: name each file that would change, exit status 1 if any");
+    AddPathFilter(app, o.Filter);
+    AddIdeOptions(app, o.Ide);
+}
+
+// One path of the command line as the striper's dialog takes it.
+struct TStripRun {
+    TScope Scope = scFile;
+    std::string Path;
+    std::string Directory, FileMask;  // of the directory scope
+};
+
+// The run of each path: its scope and, for a folder or a source the dialog offers no
+// "Current file Only" for (an include file, a .pp unit), the striper's folder scope.
+TStripRun PlanRun(const std::string& path, const std::optional<std::string>& given, const TPathOptions& filter) {
+    TStripRun run;
+    run.Path = path;
     std::error_code error;
-    if (fs::is_directory(path, error)) throw UsageError{"cannot read " + path + ": it is a folder"};
-    if (scope == scFile) {
-        std::string bytes;
-        try {
-            bytes = headless::ReadFileBytes(path);
-        } catch (const rtl::Exception& e) {
-            throw UsageError{e.Message()};
+    const bool folder = fs::is_directory(path, error);
+    const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(path));
+    const bool isGroup = !folder && ext == ".BPG",
+               isProject = !folder && (ext == ".DPR" || ext == ".DPK" || ext == ".LPI" || ext == ".LPK");
+    run.Scope = folder ? scDirectory : isGroup ? scGroup : isProject ? scProject : scFile;
+    if (given) {
+        if (*given == "file")
+            run.Scope = scFile;
+        else if (*given == "project")
+            run.Scope = scProject;
+        else if (*given == "group")
+            run.Scope = scGroup;
+        else
+            throw UsageError{"--scope must be file, project or group, not '" + *given + "'"};
+        if (folder) throw UsageError{"--scope is for a file: " + path + " is a folder"};
+    }
+    if (run.Scope == scGroup && !isGroup) throw UsageError{"--scope group needs a project group (.bpg)"};
+    if (run.Scope == scProject && !isGroup && !isProject)
+        throw UsageError{"--scope project needs a project (.dpr, .dpk, .lpi, .lpk) or a project group (.bpg)"};
+    if (run.Scope == scDirectory) {
+        run.Directory = path;
+        run.FileMask = filter.Masks();
+        return run;
+    }
+    if (run.Scope == scFile && !fh::IsPascalSourceFile(path))
+        throw UsageError{path + " is not an Object Pascal source (.pas, .pp, .p, .inc, .dpr, .dpk, .lpr)"};
+    // The dialog offers the current file for a unit or a program's source; any other
+    // source is the one file of the folder scope.
+    if (run.Scope == scFile && ext != ".PAS" && ext != ".DPR") {
+        run.Scope = scDirectory;
+        run.Directory = rtl::ExtractFileDir(rtl::ExpandFileName(path));
+        run.FileMask = "/" + rtl::MaskLiteral(rtl::ExtractFileName(path));
+    }
+    return run;
+}
+
+// What the whole command found, over every path.
+struct TStripTally {
+    int Changed = 0, Unchanged = 0, Failed = 0;
+    bool Failures = false, Ambiguities = false;
+    std::unordered_set<std::string> Done;  // the files reported (upper case), each once over all paths
+};
+
+class TStripper {
+public:
+    TStripper(const TStripOptions& options, const std::string& mode)
+        : o_(options), mode_(mode), store_(OpenStore(options.Ide, TStoreUse::suSave)), overlay_(*store_) {
+        if (!mode.empty()) fh::ModeCommentNesting(mode, nesting_);
+        vcl::SetUIDriver(&ui_);
+    }
+    ~TStripper() {
+        Stop();
+        vcl::SetUIDriver(nullptr);
+    }
+
+    TStripTally Tally;
+
+    // Strips what one path names and reports every file of it.
+    void Strip(const TStripRun& run);
+    // Standard input, stripped as a unit of its own; the text is printed.
+    void StripInput();
+
+private:
+    // The IDE of one path, with the add-in loaded. The folder scope's folder and masks are
+    // the run's, read by the expert as it loads its settings; the user's settings keep
+    // theirs.
+    void Start(const TStripRun& run) {
+        overlay_.HoldValue("CommentStriper", "Directory", vcl::TRegValue::String(run.Directory));
+        overlay_.HoldValue("CommentStriper", "FileMask", vcl::TRegValue::String(run.FileMask));
+        // The folder scope is not kept either: the dialog would open on the hidden choice.
+        overlay_.Release("CommentStriper", "Where");
+        if (run.Scope == scDirectory) {
+            const std::string key = std::string(headless::THeadlessIDE::BaseRegistryKey) + "\\Fernhold\\CommentStriper";
+            overlay_.HoldValue(
+                "CommentStriper", "Where",
+                store_->ReadValue(vcl::HKEY_CURRENT_USER, key, "Where").value_or(vcl::TRegValue::String("0")));
         }
-        if (bytes.find('\0') != std::string::npos)
-            throw UsageError{path + " is a binary file, not an Object Pascal source"};
+        const bool first = started_ == 0;
+        ++started_;
+        ide_ = std::make_unique<headless::THeadlessIDE>(overlay_);
+        ide_->LoadAddIn(o_.Ide.AddInPath());
+        // What the add-in said as it started (settings it cannot use) is the user's to read, once.
+        if (first)
+            ReportMessages();
+        else
+            reported_ = ui_.Records().size();
+        watch_ = rtl::IPtr<TOpenWatch>(new TOpenWatch(ide_->Modules()));
+        watchIndex_ = ide_->Services().AddNotifier(rtl::IPtr<ota::IOTAIDENotifier>(watch_.get()));
     }
-
-    auto store = OpenStore(args, TStoreUse::suSave);  // the striper keeps the dialog's choices
-    vcl::TRecordingUIDriver ui;
-    vcl::SetUIDriver(&ui);
-    struct TRestoreDriver {
-        ~TRestoreDriver() { vcl::SetUIDriver(nullptr); }
-    } restoreDriver;
-    headless::THeadlessIDE ide(*store);
-    ide.LoadAddIn(args.Value("addin").value_or(headless::THeadlessIDE::DefaultAddInPath()));
-    // What the add-in said as it started (settings it cannot use) is the user's to read.
-    for (const auto& record : ui.Records())
-        if (record.Kind == vcl::TRecordingUIDriver::TKind::ukMessageDlg)
-            std::cerr << "fernhold strip: " << ForTerminal(record.Caption + ": " + record.Text) << "\n";
-    headless::TModuleServices& modules = ide.Modules();
-    rtl::IPtr<headless::TModule> opened;
-    try {
-        opened = modules.Open(path);
-    } catch (const rtl::Exception& e) {
-        throw UsageError{e.Message()};
+    void Stop() {
+        if (!ide_) return;
+        ide_->Services().RemoveNotifier(watchIndex_);
+        watch_ = nullptr;
+        ide_.reset();
     }
-    if (!opened) throw UsageError{"Opening " + path + " was cancelled"};
-    if (scope == scFile) modules.ShowModule(*opened);
-
-    // The files of the scope, each once, for the report of what was not handled.
-    std::vector<std::string> files;
-    auto addFile = [&](const std::string& file) {
-        for (const std::string& f : files)
-            if (rtl::SameText(f, file)) return;
-        files.push_back(file);
-    };
-    auto addProject = [&](headless::TProject& project) {
-        for (int i = 0; i < project.GetModuleCount(); ++i)
-            if (std::string f = rtl::Trim(project.GetModule(i)->GetFileName()); fh::IsPascalSourceFile(f)) addFile(f);
-    };
-    if (scope == scFile) {
-        addFile(opened->GetFileName());
-    } else if (scope == scProject) {
-        if (auto project = modules.ActiveProject()) addProject(*project);
-    } else if (auto group = modules.ProjectGroup()) {
-        for (const auto& project : group->Projects()) addProject(*project);
+    void ReportMessages() {
+        for (; reported_ < ui_.Records().size(); ++reported_) {
+            const auto& record = ui_.Records()[reported_];
+            if (record.Kind == vcl::TRecordingUIDriver::TKind::ukMessageDlg)
+                std::cerr << "fernhold strip: " << ForTerminal(record.Caption + ": " + record.Text) << "\n";
+        }
     }
+    void Fail(const std::string& message) {
+        std::cerr << "fernhold strip: " << message << "\n";
+        Tally.Failures = true;
+    }
+    // Runs the menu command with the dialog answered for the run; false when the dialog
+    // did not accept the choice.
+    bool Click(const TStripRun& run);
+    // The outcome of one file of the run, against the text the IDE read.
+    void Report(const std::string& file, bool toOutput);
 
-    // The dialog, as the user answers it: the scope's choice, the to-do box and the
-    // syntax mode, then "Stripe" when the dialog allows it.
-    const bool removeTodo = !args.Flag("keep-todo");
-    ui.AnswerModal([scope, removeTodo, mode](vcl::TCustomForm& form) -> vcl::TModalResult {
-        static const char* const radios[] = {"rbCurrFile", "rbAllProject", "rbAllGroup"};
-        auto* radio = dynamic_cast<vcl::TRadioButton*>(form.FindComponent(radios[scope]));
+    const TStripOptions& o_;
+    std::string mode_;
+    fh::TCommentNesting nesting_ = fh::cnUnknown;
+    std::unique_ptr<vcl::TRegistryStore> store_;
+    TOverlayStore overlay_;
+    vcl::TRecordingUIDriver ui_;
+    std::unique_ptr<headless::THeadlessIDE> ide_;
+    rtl::IPtr<TOpenWatch> watch_;
+    int watchIndex_ = -1;
+    size_t reported_ = 0;
+    int started_ = 0;
+};
+
+bool TStripper::Click(const TStripRun& run) {
+    const TScope scope = run.Scope;
+    const bool removeTodo = !o_.KeepTodo;
+    const std::string mode = mode_;
+    const size_t before = ui_.Records().size();
+    ui_.AnswerModal([scope, removeTodo, mode](vcl::TCustomForm& form) -> vcl::TModalResult {
+        static const char* const radios[] = {"rbCurrFile", "rbAllProject", "rbAllGroup", "rbDirectory"};
+        auto* radio = dynamic_cast<vcl::TControl*>(form.FindComponent(radios[scope]));
         auto* todo = dynamic_cast<vcl::TCustomCheckBox*>(form.FindComponent("ckStripeTodo"));
         auto* modes = dynamic_cast<vcl::TCustomComboBox*>(form.FindComponent("cbMode"));
         auto* stripe = dynamic_cast<vcl::TButton*>(form.FindComponent("btnStripe"));
         if (!radio || !todo || !modes || !stripe || !radio->Enabled()) return vcl::mrCancel;
-        radio->SetChecked(true);
+        rtl::SetOrdProp(radio, "Checked", 1);
         todo->SetChecked(removeTodo);
         if (mode.empty())
             modes->SetItemIndex(0);
@@ -249,123 +363,206 @@ int RunStrip(const Args& args) {
         stripe->Click();
         return form.ModalResult();
     });
-    ide.Application().Idle();  // the action-update cycle, as before a user's click
-    vcl::TMenuItem* item = FindActionItem(ide.MainMenu().Items(), "CommentAction");
+    ide_->Application().Idle();  // the action-update cycle, as before a user's click
+    vcl::TMenuItem* item = FindActionItem(ide_->MainMenu().Items(), "CommentAction");
     if (!item || !item->Visible() || !item->Enabled())
         throw UsageError{"the Comment Striper is not available in the Fernhold menu (is it switched off?)"};
     {
         std::unique_ptr<TProgressLine> progress;
-        if (::isatty(STDERR_FILENO)) progress = std::make_unique<TProgressLine>(ide.Application());
+        if (!Quiet() && ::isatty(STDERR_FILENO)) progress = std::make_unique<TProgressLine>(ide_->Application());
         item->Click();
     }
     bool accepted = false;
-    for (const auto& record : ui.Records())
-        if (record.Kind == vcl::TRecordingUIDriver::TKind::ukModalForm) accepted = record.Answer == vcl::mrOk;
-    if (!accepted)
-        throw UsageError{"the Comment Striper's dialog did not accept the choice (" +
-                         std::string(scope == scFile      ? "current file: not a unit or project source?"
-                                     : scope == scProject ? "all files in the project"
-                                                          : "all files in the project group") +
-                         ")"};
+    for (size_t i = before; i < ui_.Records().size(); ++i)
+        if (ui_.Records()[i].Kind == vcl::TRecordingUIDriver::TKind::ukModalForm)
+            accepted = ui_.Records()[i].Answer == vcl::mrOk;
+    ReportMessages();
+    return accepted;
+}
 
-    // Every file of the scope: stripped whole (changed or not), or named on standard error
-    // and counted as failed; the others are still handled.
-    fh::TCommentNesting nesting = fh::cnUnknown;
-    if (!mode.empty()) fh::ModeCommentNesting(mode, nesting);
-    const bool write = args.Flag("write");
-    bool failures = false, ambiguities = false;
-    int changed = 0, unchanged = 0, failed = 0;
-    for (const std::string& file : files) {
-        std::string bytes;
-        try {
-            bytes = headless::ReadFileBytes(file);
-        } catch (const rtl::Exception& e) {
-            // A unit that cannot be read is not opened, and so not stripped.
-            std::cerr << "fernhold strip: " << e.Message() << " (not stripped)\n";
-            failures = true;
-            ++failed;
-            continue;
-        }
-        const TSourceProblems problems = SourceProblems(file, bytes, nesting);
-        for (const std::string& message : problems.Messages) std::cerr << "fernhold strip: " << message << "\n";
-        failures = failures || problems.Failed;
-        ambiguities = ambiguities || problems.Ambiguous;
-        bool handled = !problems.Failed && !problems.Ambiguous;
-        headless::TModule* module = modules.Find(file);
-        headless::TSourceEditor* editor = module ? module->SourceEditor() : nullptr;
-        if (!editor) {
-            std::cerr << "fernhold strip: " << file << " was not opened (not stripped)\n";
-            failures = true;
-            ++failed;
-            continue;
-        }
-        const bool modified = editor->Modified();
-        if (modified && write) {
-            try {
-                modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
-                std::cout << "saved " << DiffName(file) << "\n";
-            } catch (const rtl::Exception& e) {
-                std::cerr << "fernhold strip: " << e.Message() << " (" << file << " not saved)\n";
-                failures = true;
-                handled = false;
-            }
-        } else if (modified) {
-            std::cout << UnifiedDiff(DiffName(file), bytes, editor->Text());
-        }
-        if (!handled)
-            ++failed;
-        else if (modified)
-            ++changed;
+void TStripper::Report(const std::string& file, bool toOutput) {
+    if (!Tally.Done.insert(rtl::UpperCase(file)).second) return;
+    headless::TModuleServices& modules = ide_->Modules();
+    auto original = watch_->Texts.find(file);
+    headless::TModule* module = modules.Find(file);
+    headless::TSourceEditor* editor = module ? module->SourceEditor() : nullptr;
+    if (editor && original == watch_->Texts.end()) original = watch_->Texts.find(editor->GetFileName());
+    if (!editor || original == watch_->Texts.end()) {
+        // A file the IDE could not read is not opened, and so not stripped.
+        std::string why = file + " was not opened";
+        if (FILE* f = std::fopen(file.c_str(), "rb"))
+            std::fclose(f);
         else
-            ++unchanged;
+            why =
+                errno == ENOENT ? "Cannot open file " + file : "Cannot read file " + file + ": " + std::strerror(errno);
+        Fail(why + " (not stripped)");
+        ++Tally.Failed;
+        return;
     }
-    PrintSummary(std::cerr, "strip", "file", changed, unchanged, failed, write);
-    return failures ? ExitUsage : ambiguities ? ExitFindings : ExitOk;
+    const std::string& before = original->second;
+    const TSourceProblems problems = SourceProblems(file, before, nesting_);
+    for (const std::string& message : problems.Messages) std::cerr << "fernhold strip: " << message << "\n";
+    Tally.Failures = Tally.Failures || problems.Failed;
+    Tally.Ambiguities = Tally.Ambiguities || problems.Ambiguous;
+    bool handled = !problems.Failed && !problems.Ambiguous;
+    const bool modified = editor->Modified();
+    if (toOutput) {
+        std::cout << editor->Text();
+    } else if (modified && o_.Check) {
+        std::cout << ShownName(file) << ": would change\n";
+    } else if (modified && o_.Write) {
+        try {
+            modules.Save(rtl::IPtr<ota::IOTASourceEditor>(editor));
+            if (!Quiet()) std::cout << "saved " << ShownName(file) << "\n";
+        } catch (const rtl::Exception& e) {
+            Fail(e.Message() + " (" + file + " not saved)");
+            handled = false;
+        }
+    } else if (modified) {
+        std::cout << UnifiedDiff(ShownName(file), before, editor->Text());
+    }
+    if (Verbose() && handled)
+        std::cerr << "fernhold strip: " << ShownName(file) << ": "
+                  << (modified ? (o_.Write ? "changed" : "would change") : "unchanged") << "\n";
+    if (!handled)
+        ++Tally.Failed;
+    else if (modified)
+        ++Tally.Changed;
+    else
+        ++Tally.Unchanged;
+}
+
+void TStripper::Strip(const TStripRun& run) {
+    Start(run);
+    headless::TModuleServices& modules = ide_->Modules();
+    // The files the run reports, each once, in the order the striper takes them.
+    std::vector<std::string> files;
+    if (run.Scope == scDirectory) {
+        const rtl::TFileSearchResult found =
+            rtl::FindFiles(run.Directory, rtl::TFileMasks(run.FileMask),
+                           [](const std::string& f) { return fh::IsPascalSourceFile(f); });
+        for (const rtl::TFileSearchProblem& p : found.Problems) Fail(p.Path + ": " + p.Reason + " (left out)");
+        for (const std::string& f : found.Files)
+            if (fh::IsPascalSourceFile(f)) files.push_back(fs::absolute(f).lexically_normal().string());
+        if (found.Files.empty() && found.Problems.empty() && rtl::TFileMasks(run.FileMask).HasIncludes())
+            Fail(run.Path + ": no file matches --include " + o_.Filter.Include.front() +
+                 (o_.Filter.Include.size() > 1 ? " (nor the other --include)" : ""));
+    } else {
+        rtl::IPtr<headless::TModule> opened;
+        try {
+            opened = modules.Open(run.Path);
+        } catch (const rtl::Exception& e) {
+            Fail(e.Message());
+            ++Tally.Failed;
+            return;
+        }
+        if (!opened) throw UsageError{"Opening " + run.Path + " was cancelled"};
+        // A file named alone that holds a NUL byte is no source: not offered to the striper.
+        if (headless::TSourceEditor* editor = opened->SourceEditor();
+            run.Scope == scFile && editor && editor->Text().find('\0') != std::string::npos) {
+            Fail(run.Path + " is a binary file, not an Object Pascal source");
+            ++Tally.Failed;
+            Stop();
+            return;
+        }
+        if (run.Scope == scFile) modules.ShowModule(*opened);
+        auto addProject = [&](headless::TProject& project) {
+            for (int i = 0; i < project.GetModuleCount(); ++i)
+                if (std::string f = rtl::Trim(project.GetModule(i)->GetFileName()); fh::IsPascalSourceFile(f))
+                    files.push_back(f);
+        };
+        if (run.Scope == scFile) {
+            files.push_back(opened->GetFileName());
+        } else if (run.Scope == scProject) {
+            if (auto project = modules.ActiveProject()) addProject(*project);
+        } else if (auto group = modules.ProjectGroup()) {
+            for (const auto& project : group->Projects()) addProject(*project);
+        }
+    }
+    if (!Click(run))
+        throw UsageError{"the Comment Striper's dialog did not accept the choice (" +
+                         std::string(run.Scope == scFile      ? "current file: not a unit or project source?"
+                                     : run.Scope == scProject ? "all files in the project"
+                                     : run.Scope == scGroup   ? "all files in the project group"
+                                                              : "all files in directory") +
+                         ")"};
+    for (const std::string& file : files) Report(file, false);
+    Stop();  // the next path starts afresh: nothing of this one stays open
+}
+
+void TStripper::StripInput() {
+    const std::string text(std::istreambuf_iterator<char>(std::cin), {});
+    TTempFolder temp;
+    const std::string file = temp.Write("input.pas", text);
+    TStripRun run;
+    run.Scope = scFile;
+    run.Path = file;
+    Start(run);
+    rtl::IPtr<headless::TModule> opened = ide_->Modules().Open(file);
+    if (!opened) throw UsageError{"Opening standard input was cancelled"};
+    ide_->Modules().ShowModule(*opened);
+    if (!Click(run)) throw UsageError{"the Comment Striper's dialog did not accept the choice"};
+    Report(file, true);
+    Stop();
+}
+
+int RunStrip(TStripOptions& o) {
+    if (o.Check && o.Write) throw UsageError{"--check writes nothing: it takes no --write"};
+    std::string mode = ModeOption(o.Mode);
+    if (rtl::SameText(mode, "default")) mode = "FPC";  // Free Pascal's default mode is its fpc mode
+    // Every path is checked before anything runs: bad usage stops the command at once.
+    std::vector<TStripRun> runs;
+    for (const std::string& path : o.Paths) {
+        if (path == "-") {
+            runs.push_back({scFile, "-", "", ""});
+            continue;
+        }
+        std::error_code error;
+        if (!fs::exists(fs::symlink_status(path, error)) && !fs::is_directory(path, error)) {
+            runs.push_back({scFile, path, "", ""});  // named when its turn comes
+            continue;
+        }
+        runs.push_back(PlanRun(path, o.Scope, o.Filter));
+    }
+    TStripper stripper(o, mode);
+    for (const TStripRun& run : runs) {
+        if (run.Path == "-")
+            stripper.StripInput();
+        else
+            stripper.Strip(run);
+    }
+    const TStripTally& t = stripper.Tally;
+    PrintSummary(std::cerr, "strip", "file", t.Changed, t.Unchanged, t.Failed, o.Write);
+    if (t.Failures) return ExitUsage;
+    return t.Ambiguities || (o.Check && t.Changed > 0) ? ExitFindings : ExitOk;
 }
 
 }  // namespace
 
 Command StripCommand() {
-    return {"strip",
-            "remove the comments from a unit, a project or a project group (a diff, or --write)",
-            "Usage: fernhold strip [--scope file|project|group] [--keep-todo] [--mode MODE] [--write]\n"
-            "                      [--registry PATH] [--addin LIBRARY] PATH\n"
-            "\n"
-            "Opens PATH in the headless IDE and runs the Comment Striper from the Fernhold menu,\n"
-            "answering its dialog from the options: every comment goes, compiler directives\n"
-            "({$...} and (*$...*)) stay, and so do unclosed comments and, in a project source\n"
-            "(.dpr, .dpk), the form marker of each unit ({MainForm}). Without --write it prints a\n"
-            "unified diff of what would change (patch -p1 applies it) and writes nothing; with\n"
-            "--write the IDE saves the changed files. The choices are kept in the settings as\n"
-            "the dialog keeps them (the mode is not).\n"
-            "\n"
-            "Comments are read as the compiler reads them: Free Pascal's fpc and objfpc modes nest\n"
-            "them ({ a { b } c } is one comment), Delphi and the other modes do not. A file's\n"
-            "{$mode ...} and {$modeswitch nestedcomments} directives say which from where they\n"
-            "stand; --mode gives the mode files start in. A file whose reading depends on a mode\n"
-            "nobody named (a comment opener inside a comment) is left as it is, named with the\n"
-            "line, and the exit status is 1.\n"
-            "\n"
-            "Every file the run does not fully handle (unreadable, binary, an unterminated comment\n"
-            "or string, not saved) is named on standard error and the exit status is 2; the rest\n"
-            "is still stripped. A last line on standard error counts the files changed (or that\n"
-            "would change), unchanged and failed.\n"
-            "\n"
-            "  --scope file       the file PATH alone (the default for a unit); the dialog offers\n"
-            "                     it for a unit or project source (.pas, .dpr) only: strip\n"
-            "                     include files and .pp units through their project\n"
-            "  --scope project    every Object Pascal source of the project (default for .dpr, .dpk)\n"
-            "  --scope group      every project of the project group (the default for .bpg)\n"
-            "  --keep-todo        keep to-do comments ({ TODO ... }, // todo ...)\n"
-            "  --mode MODE        the syntax mode files start in, as fpc -M names it: delphi,\n"
-            "                     delphiunicode, tp, fpc, objfpc, macpas, iso, extendedpascal\n"
-            "                     (default: none; the headless IDE builds with -Mdelphi)\n"
-            "  --write            save the changed files\n"
-            "  --registry PATH    settings store to use (default: the user's own)\n"
-            "  --addin LIBRARY    add-in library to load (default: the one installed with fernhold)\n",
-            {"scope", "mode", "registry", "addin"},
-            {"keep-todo", "write"},
-            RunStrip};
+    return DeclareCommand<TStripOptions>(
+        "strip", "remove the comments from Object Pascal sources, projects, groups and folders (a diff, or --write)",
+        "Opens each PATH in the headless IDE and runs the Comment Striper from the Fernhold menu, answering its "
+        "dialog from the options: every comment goes, compiler directives ({$...} and (*$...*)) stay, and so do "
+        "unclosed comments and, in a project source (.dpr, .dpk, .lpr), the form marker of each unit "
+        "({MainForm}). A folder is the striper's folder scope (its Directory and FileMask settings, for this "
+        "run only): its Object Pascal sources (.pas .pp .p .inc .dpr .dpk .lpr), recursively, or those --include "
+        "names. Without --write it prints a unified diff of what would change (patch -p1 and git apply take "
+        "it) and writes nothing; with --write the IDE saves the changed files; with --check it names them and "
+        "the exit status is 1 when there are any. The choices are kept in the settings as the dialog keeps them "
+        "(the mode and the folder scope are not).\n"
+        "\n"
+        "Comments are read as the compiler reads them: Free Pascal's fpc and objfpc modes nest them ({ a { b } c "
+        "} is one comment), Delphi and the other modes do not. A file's {$mode ...} and {$modeswitch "
+        "nestedcomments} directives say which from where they stand; --mode gives the mode files start in. A "
+        "file whose reading depends on a mode nobody named (a comment opener inside a comment) is left as it "
+        "is, named with the line, and the exit status is 1.\n"
+        "\n"
+        "Every file the run does not fully handle (unreadable, binary, an unterminated comment or string, not "
+        "saved) and every folder it cannot read is named on standard error and the exit status is 2; the rest "
+        "is still stripped. A last line on standard error counts the files changed (or that would change), "
+        "unchanged and failed.",
+        DeclareStrip, RunStrip);
 }
 
 }  // namespace app

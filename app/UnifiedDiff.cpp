@@ -1,5 +1,6 @@
 #include "app/UnifiedDiff.h"
 
+#include <cstdio>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -110,6 +111,36 @@ std::string Range(int start, int count) {
     return r;
 }
 
+// The name of a diff header as git writes it: the prefix ("a/", "b/") before the path, an
+// absolute path without its leading '/' (never "a//tmp/x"); a name with control
+// characters, quotes, backslashes or bytes above 126 quoted in C's way ("a/caf\303\251.pas"),
+// one with blanks ended by a tab, so that patch and git apply read the whole name.
+std::string HeaderName(const char* prefix, const std::string& path) {
+    std::string name = path;
+    name.erase(0, name.find_first_not_of('/'));
+    name = prefix + name;
+    bool quote = false;
+    for (unsigned char c : name) quote = quote || c < 0x20 || c == '"' || c == '\\' || c >= 0x7f;
+    if (!quote) return name.find(' ') == std::string::npos ? name : name + "\t";
+    std::string out = "\"";
+    for (unsigned char c : name) {
+        if (c >= 7 && c <= 13) {
+            out += '\\';
+            out += "abtnvfr"[c - 7];
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c >= 0x7f) {
+            char octal[5];
+            std::snprintf(octal, sizeof octal, "\\%03o", c);
+            out += octal;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
 }  // namespace
 
 std::string UnifiedDiff(const std::string& name, const std::string& before, const std::string& after, int context) {
@@ -162,7 +193,7 @@ std::string UnifiedDiff(const std::string& name, const std::string& before, cons
         while (j < b.size() && inserted[j]) ops.push_back({'+', static_cast<int>(i), static_cast<int>(j++)});
     }
 
-    std::string out = "--- a/" + name + "\n+++ b/" + name + "\n";
+    std::string out = "--- " + HeaderName("a/", name) + "\n+++ " + HeaderName("b/", name) + "\n";
     size_t k = 0;
     while (k < ops.size()) {
         if (ops[k].Kind == ' ') {

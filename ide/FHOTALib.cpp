@@ -50,6 +50,11 @@ rtl::IPtr<ota::IOTAModule> FindModuleByFileName(const std::string& fileName) {
     return RequiredService<ota::IOTAModuleServices>()->FindModule(fileName);
 }
 
+rtl::IPtr<ota::IOTAModule> OpenFileModule(const std::string& fileName) {
+    if (!RequiredService<ota::IOTAActionServices>()->OpenFile(fileName)) return nullptr;
+    return FindModuleByFileName(fileName);
+}
+
 rtl::IPtr<ota::IOTAEditor> GetModuleFileEditor(const rtl::IPtr<ota::IOTAModule>& module, int index) {
     FHOTA_ASSERT(module != nullptr, NoMessage);
     return module->GetModuleFileEditor(index);

@@ -44,6 +44,9 @@ rtl::IPtr<ota::IOTAModule> GetCurrentModule();  // nil when no file is open
 int GetModuleCount();                           // asserts without module services
 // Asserts without module services; nil when the file is not open.
 rtl::IPtr<ota::IOTAModule> FindModuleByFileName(const std::string& fileName);
+// Opens the file in the IDE (File|Open) and answers its module; nil when the IDE cannot
+// open it.
+rtl::IPtr<ota::IOTAModule> OpenFileModule(const std::string& fileName);
 // The module's file editor `index` (nil for a file the IDE could not load); asserts on a
 // nil module.
 rtl::IPtr<ota::IOTAEditor> GetModuleFileEditor(const rtl::IPtr<ota::IOTAModule>& module, int index);

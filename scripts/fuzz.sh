@@ -53,6 +53,10 @@ seeds_of() {  # the files and folders that seed the target
       pick 30 8k "$lazarus/examples" -name '*.lpr'
       ;;
     fuzz_projectgroup) echo fuzz/corpus/fuzz_projectgroup examples/Fernhold.bpg tests/data/ota/Group.bpg ;;
+    fuzz_lazarusproject)
+      echo fuzz/corpus/fuzz_lazarusproject
+      pick 30 8k "$lazarus/examples" -name '*.lpi'
+      ;;
     fuzz_inifile)
       echo fuzz/corpus/fuzz_inifile examples/*/*.dof examples/*/*.dsk
       pick 10 8k "$lazarus/examples" -name '*.ini'

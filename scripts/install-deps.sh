@@ -5,8 +5,8 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config
   clang libclang-rt-14-dev clang-format
-  libgtest-dev libgmock-dev libbenchmark-dev
-  libsqlite3-dev libpcre2-dev libssl-dev libmspack-dev libedit-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libsqlite3-dev libpcre2-dev libssl-dev libmspack-dev libexpat1-dev libedit-dev
   fp-compiler fp-units-rtl fpc-source-3.2.2 fp-utils
   lazarus-src-2.2
 )

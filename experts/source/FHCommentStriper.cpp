@@ -6,6 +6,7 @@
 #include "ide/FHOTALib.h"
 #include "ide/FHPasParser.h"
 #include "platform/ActnList.h"
+#include "platform/FileSearch.h"
 #include "platform/Registry.h"
 #include "platform/TypInfo.h"
 
@@ -259,8 +260,26 @@ void TFHCommentStriper::StripWhere() {
                 for (int i = 0; i < group->GetProjectCount(); ++i)
                     if (rtl::IPtr<ota::IOTAProject> project = group->GetProject(i)) StripProject(project);
             break;
-        default:  // "All files in directory" has no behaviour
-            break;
+        case 3: StripDirectory(); break;
+        default: break;
+    }
+}
+
+void TFHCommentStriper::StripDirectory() {
+    if (rtl::Trim(FDirectory).empty()) return;
+    const rtl::TFileSearchResult found = rtl::FindFiles(FDirectory, rtl::TFileMasks(FFileMask),
+                                                        [](const std::string& f) { return IsPascalSourceFile(f); });
+    if (FProgress) FProgress->SetMax(static_cast<int>(found.Files.size()));
+    for (const std::string& fileName : found.Files) {
+        if (IsPascalSourceFile(fileName))
+            if (rtl::IPtr<ota::IOTAModule> module = OpenFileModule(fileName))
+                for (int e = 0; e < module->GetModuleFileCount(); ++e) {
+                    rtl::IPtr<ota::IOTASourceEditor> editor;
+                    if (rtl::Supports(module->GetModuleFileEditor(e), editor) &&
+                        rtl::SameText(editor->GetFileName(), module->GetFileName()))
+                        StripSourceEditor(editor);
+                }
+        if (FProgress) FProgress->StepIt();
     }
 }
 

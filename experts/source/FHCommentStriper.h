@@ -78,11 +78,13 @@ public:
 bool ExecuteCommentDialog(TCommentStripChoices& choices);
 std::unique_ptr<TCommentStripProgress> CreateCommentProgress();
 
-// True for a file the project and group scopes strip: an Object Pascal source by its
-// extension (.pas, .dpr, .dpk, .inc, .pp; letter case ignored).
+// True for a file the project, group and directory scopes strip: an Object Pascal
+// source by its extension (.pas, .pp, .p, .inc, .dpr, .dpk, Lazarus's .lpr; letter case
+// ignored).
 inline bool IsPascalSourceFile(const std::string& fileName) {
     const std::string ext = rtl::UpperCase(rtl::ExtractFileExt(fileName));
-    return ext == ".PAS" || ext == ".DPR" || ext == ".DPK" || ext == ".INC" || ext == ".PP";
+    return ext == ".PAS" || ext == ".PP" || ext == ".P" || ext == ".INC" || ext == ".DPR" || ext == ".DPK" ||
+           ext == ".LPR";
 }
 
 // True for a project or package source, whose "uses ... in '...'" (or "contains")
@@ -110,8 +112,14 @@ public:
     // progress window lets the host process messages) does nothing.
     void Run();
     // Strips by Where: 0 the current source editor, 1 the current project, 2 every
-    // project of the group, 3 nothing.
+    // project of the group, 3 the files of the folder Directory that FileMask selects.
     void StripWhere();
+    // The directory scope: every file below Directory that FileMask selects (masks
+    // separated by ';', rtl::TFileMasks; empty: every Object Pascal source), recursively,
+    // in name order, opened in the IDE as File|Open opens it and stripped when it is an
+    // Object Pascal source. Folders and files that cannot be read are skipped, as the
+    // modules of a project that cannot be opened are.
+    void StripDirectory();
     // Strips one editor buffer. A project source keeps the form marker of each unit of
     // its uses (or contains) clause, as the IDE reads it. A buffer whose reading depends
     // on a mode nobody named (a comment opener inside a comment, read nested by Free
@@ -135,7 +143,9 @@ public:
     const std::string& Mode() const { return FMode; }
     void SetMode(const std::string& v) { FMode = v; }
     const std::string& Directory() const { return FDirectory; }
+    void SetDirectory(const std::string& v) { FDirectory = v; }
     const std::string& FileMask() const { return FFileMask; }
+    void SetFileMask(const std::string& v) { FFileMask = v; }
 
     // The stretches found in the buffer stripped last, in ascending order.
     int CommentCount() const { return static_cast<int>(CommentList.size()); }

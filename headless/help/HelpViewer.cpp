@@ -16,6 +16,11 @@ std::string HelpControlPath() {
     ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     std::filesystem::path folder = n > 0 ? std::filesystem::path(std::string(buf, static_cast<size_t>(n))).parent_path()
                                          : std::filesystem::path(".");
+    // Beside the program, or, installed, in the library folder beside the add-in.
+    const std::filesystem::path installed = folder / ".." / "lib" / "fernhold" / "libfh_htmlhelp.so";
+    std::error_code ec;
+    if (!std::filesystem::exists(folder / "libfh_htmlhelp.so", ec) && std::filesystem::exists(installed, ec))
+        return installed.lexically_normal().string();
     return (folder / "libfh_htmlhelp.so").string();
 }
 

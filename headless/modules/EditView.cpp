@@ -74,6 +74,7 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
     toolBar->SetParent(form_);
     tabs_ = new TEditTabControl(form_);
     tabs_->SetName("TabControl");
+    tabs_->window_ = this;
     tabs_->SetParent(form_);
     auto* editor = new TEditControl(form_);
     editor->SetName("Editor");
@@ -87,6 +88,7 @@ TEditWindow::TEditWindow(TModuleServices& services, int number) : services_(serv
 }
 
 TEditWindow::~TEditWindow() {
+    tabs_->window_ = nullptr;
     for (TEditView* v : std::vector<TEditView*>(pages_)) v->Detach();
     delete form_;
 }
@@ -110,6 +112,19 @@ void TEditWindow::BringToFront(TEditView* view) {
     auto it = std::find(pages_.begin(), pages_.end(), view);
     if (it != pages_.end()) front_ = static_cast<size_t>(it - pages_.begin());
     SyncTabs();
+}
+
+const std::vector<std::string>& TEditTabControl::Tabs() const {
+    tabs_.clear();
+    if (window_)
+        for (TEditView* v : window_->Pages())
+            tabs_.push_back(v->Editor() ? rtl::ChangeFileExt(rtl::ExtractFileName(v->Editor()->GetFileName()), "")
+                                        : std::string());
+    return tabs_;
+}
+
+int TEditTabControl::TabIndex() const {
+    return !window_ || window_->Pages().empty() ? -1 : static_cast<int>(window_->FrontIndex());
 }
 
 void TEditWindow::LocalMenuClick(rtl::TObject* sender) {
@@ -137,11 +152,6 @@ void TEditWindow::LocalMenuClick(rtl::TObject* sender) {
 }
 
 void TEditWindow::SyncTabs() {
-    tabs_->tabs_.clear();
-    for (TEditView* v : pages_)
-        tabs_->tabs_.push_back(v->Editor() ? rtl::ChangeFileExt(rtl::ExtractFileName(v->Editor()->GetFileName()), "")
-                                           : std::string());
-    tabs_->tabIndex_ = pages_.empty() ? -1 : static_cast<int>(front_);
     TEditView* f = FrontPage();
     if (f && f->Editor()) form_->SetCaption(f->Editor()->GetFileName());
 }

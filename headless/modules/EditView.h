@@ -33,18 +33,22 @@ public:
     using vcl::TCustomControl::TCustomControl;
 };
 
-// The page tabs of an edit window: one caption per page, the front page's index.
+class TEditWindow;
+
+// The page tabs of an edit window: one caption per page (its file's name without the
+// extension, as the file is named now), the front page's index. The captions are made
+// when read: a window of thousands of pages does not make them all again at every page.
 class TEditTabControl : public vcl::TWinControl {
     FH_CLASSINFO(TEditTabControl, vcl::TWinControl)
 public:
     using vcl::TWinControl::TWinControl;
-    const std::vector<std::string>& Tabs() const { return tabs_; }
-    int TabIndex() const { return tabIndex_; }
+    const std::vector<std::string>& Tabs() const;
+    int TabIndex() const;
 
 private:
     friend class TEditWindow;
-    std::vector<std::string> tabs_;
-    int tabIndex_ = -1;
+    const TEditWindow* window_ = nullptr;
+    mutable std::vector<std::string> tabs_;
 };
 
 class TEditWindow {
@@ -60,6 +64,7 @@ public:
     TEditTabControl* TabControl() const { return tabs_; }
     const std::vector<TEditView*>& Pages() const { return pages_; }
     TEditView* FrontPage() const { return front_ < pages_.size() ? pages_[front_] : nullptr; }
+    size_t FrontIndex() const { return front_; }
     void AddPage(TEditView* view);
     void RemovePage(TEditView* view);
     void BringToFront(TEditView* view);

@@ -7,6 +7,7 @@
 #include "headless/modules/EditView.h"
 #include "headless/modules/SourceEditor.h"
 #include "headless/projects/Debugger.h"
+#include "headless/projects/LazarusFiles.h"
 #include "headless/projects/PascalScanner.h"
 #include "headless/projects/ProjectFiles.h"
 #include "headless/projects/Projects.h"
@@ -150,6 +151,7 @@ bool TModule::SaveAs(const std::string& newFileName) {
     fileName_ = unitFile;
     source->SetFileName(unitFile);
     if (form) form->SetFileName(formFile);
+    services_.Index(*this);
     for (const auto& m : std::vector<rtl::IPtr<TModule>>(services_.Modules()))
         if (auto* project = dynamic_cast<TProject*>(m.get())) project->UnitRenamed(oldFile, unitFile);
 
@@ -182,6 +184,7 @@ TModuleServices::TModuleServices(THeadlessIDE& ide) : ide_(ide), debugger_(new T
     ide.Services().AddService(ota::IOTAModuleServices::IID, self);
     ide.Services().AddService(ota::IOTAEditorServices::IID, self);
     ide.Services().AddService(ota::IToolServices::IID, self);
+    ide.Services().AddService(ota::IOTAActionServices::IID, self);
     ide.Services().AddService(ota::IOTADebuggerServices::IID,
                               rtl::IPtr<rtl::IInterface>(static_cast<ota::IOTADebuggerServices*>(debugger_.get())));
 }
@@ -218,7 +221,8 @@ void TModuleServices::RemoveEditorCommands() {
 }
 
 bool TModuleServices::GetInterface(const rtl::TGUID& iid, void** obj) {
-    return rtl::QueryAs<ota::IOTAModuleServices, ota::IOTAEditorServices, ota::IToolServices>(this, iid, obj) ||
+    return rtl::QueryAs<ota::IOTAModuleServices, ota::IOTAEditorServices, ota::IToolServices, ota::IOTAActionServices>(
+               this, iid, obj) ||
            rtl::TInterfacedObject::GetInterface(iid, obj);
 }
 
@@ -304,16 +308,48 @@ void TModuleServices::NotifyAfterCompile(bool succeeded) {
 rtl::IPtr<ota::IOTAModule> TModuleServices::CurrentModule() { return rtl::IPtr<ota::IOTAModule>(current_); }
 
 TModule* TModuleServices::Find(const std::string& fileName) const {
-    std::string full = rtl::ExpandFileName(fileName);
-    // By the module's own name first: that is what the add-in mostly asks for, and it
-    // costs no call per editor.
-    for (const auto& m : modules_)
-        if (rtl::SameText(m->FileName(), full)) return m.get();
-    for (const auto& m : modules_) {
-        for (int i = 0; i < m->GetModuleFileCount(); ++i)
-            if (auto e = m->GetModuleFileEditor(i); e && rtl::SameText(e->GetFileName(), full)) return m.get();
+    const std::string full = rtl::ExpandFileName(fileName);
+    // The module whose own name it is first, else one whose editor's file it is; of
+    // several, the one opened first.
+    TModule* found = nullptr;
+    bool own = false;
+    uint64_t order = 0;
+    auto [first, last] = index_.equal_range(rtl::UpperCase(full));
+    for (auto it = first; it != last; ++it) {
+        TModule* m = it->second;
+        const bool isOwn = rtl::SameText(m->FileName(), full);
+        const uint64_t at = indexed_.at(m).first;
+        if (!found || (isOwn && !own) || (isOwn == own && at < order)) found = m, own = isOwn, order = at;
     }
-    return nullptr;
+    return found;
+}
+
+void TModuleServices::Index(TModule& module) {
+    Unindex(module);
+    std::vector<std::string> names{rtl::UpperCase(module.FileName())};
+    for (int i = 0; i < module.GetModuleFileCount(); ++i)
+        if (auto e = module.GetModuleFileEditor(i))
+            if (std::string name = rtl::UpperCase(e->GetFileName());
+                std::find(names.begin(), names.end(), name) == names.end())
+                names.push_back(name);
+    for (const std::string& name : names) index_.emplace(name, &module);
+    auto& entry = indexed_[&module];
+    if (entry.first == 0) entry.first = ++opened_;
+    entry.second = std::move(names);
+}
+
+void TModuleServices::Unindex(TModule& module) {
+    auto entry = indexed_.find(&module);
+    if (entry == indexed_.end()) return;
+    for (const std::string& name : entry->second.second) {
+        auto [first, last] = index_.equal_range(name);
+        for (auto it = first; it != last; ++it)
+            if (it->second == &module) {
+                index_.erase(it);
+                break;
+            }
+    }
+    entry->second.second.clear();
 }
 
 rtl::IPtr<ota::IOTAModule> TModuleServices::FindModule(const std::string& fileName) {
@@ -476,6 +512,7 @@ std::string TModuleServices::DesktopFile(const std::string& projectFile) const {
 
 rtl::IPtr<TModule> TModuleServices::Register(const rtl::IPtr<TModule>& module) {
     modules_.push_back(module);
+    Index(*module);
     NotifyFile(ota::ofnFileOpened, module->GetFileName());
     return module;
 }
@@ -490,6 +527,14 @@ rtl::IPtr<TModule> TModuleServices::Open(const std::string& fileName) {
     std::optional<std::string> found = FindFileNoCase(full);
     if (!found) throw rtl::EFOpenError("Cannot open file " + full);
     return OpenModule(*found, {}, true);
+}
+
+bool TModuleServices::OpenFile(const std::string& fileName) {
+    try {
+        return Open(fileName) != nullptr;
+    } catch (const rtl::Exception&) {
+        return false;
+    }
 }
 
 rtl::IPtr<TModule> TModuleServices::OpenUnit(const std::string& fileName, const std::string& formName) {
@@ -530,7 +575,11 @@ rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const st
             throw;
         }
         if (std::string dsk = DesktopFile(full); !dsk.empty()) NotifyFile(ota::ofnProjectDesktopLoad, dsk);
-    } else if (ext == ".DPR" || ext == ".DPK") {
+    } else if (ext == ".LPI" || ext == ".LPK") {
+        rtl::IPtr<TProject> project = OpenLazarusProject(full, bytes);
+        if (!project) return nullptr;
+        module = rtl::IPtr<TModule>(project.get());
+    } else if (ext == ".DPR" || ext == ".DPK" || ext == ".LPR") {
         rtl::IPtr<TProject> project(new TProject(*this, full, bytes));
         bool cancel = false;
         NotifyFile(ota::ofnFileOpening, full, cancel);
@@ -546,7 +595,9 @@ rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const st
         if (cancel) return nullptr;
         module = rtl::IPtr<TModule>(new TModule(*this, full));
         module->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(new TSourceEditor(*module, full, bytes)));
+        // The form file beside the unit: Unit.dfm, or Lazarus's Unit.lfm (the same text form).
         std::optional<std::string> dfm = FindFileNoCase(rtl::ChangeFileExt(full, ".dfm"));
+        if (!dfm) dfm = FindFileNoCase(rtl::ChangeFileExt(full, ".lfm"));
         if (dfm && !rtl::SameText(*dfm, full)) {
             rtl::IPtr<ota::IOTAFormEditor> form;
             if (formEditorFactory_)
@@ -574,6 +625,42 @@ rtl::IPtr<TModule> TModuleServices::OpenModule(const std::string& full, const st
     return module;
 }
 
+rtl::IPtr<TProject> TModuleServices::OpenLazarusProject(const std::string& full, const std::string& bytes) {
+    const TLazarusProjectFile lazarus = ParseLazarusProject(bytes, full);
+    TProjectSourceFile source;
+    source.Kind = lazarus.Package ? TProjectSourceFile::pkPackage : TProjectSourceFile::pkProgram;
+    source.Name = lazarus.Name;
+    source.Units = lazarus.Units;
+    // A project is its main source, as a ".dpr" project is; a package is its file.
+    std::string projectFile = full, mainBytes;
+    if (!lazarus.MainSource.empty()) {
+        std::optional<std::string> main = FindFileNoCase(lazarus.MainSource);
+        if (!main) throw EProjectFileError(full, 1, "the main source " + lazarus.MainSource + " is missing");
+        if (TModule* open = Find(*main)) return rtl::IPtr<TProject>(dynamic_cast<TProject*>(open));
+        projectFile = *main;
+        mainBytes = ReadFileBytes(projectFile);
+        TProjectSourceFile own = ParseProjectSource(mainBytes, projectFile);
+        source.Kind = own.Kind;
+        // Units its uses clause gives a file ("in '...'") or the search path finds.
+        for (auto& unit : own.Units)
+            if (std::none_of(source.Units.begin(), source.Units.end(),
+                             [&](const auto& u) { return rtl::SameText(u.FileName, unit.FileName); }))
+                source.Units.push_back(unit);
+        TLazarusProjectFile listed = lazarus;
+        listed.Units = source.Units;
+        for (auto& unit : UnitsOnSearchPath(mainBytes, projectFile, listed)) source.Units.push_back(unit);
+    }
+    rtl::IPtr<TProject> project(new TProject(*this, projectFile, std::move(source)));
+    bool cancel = false;
+    NotifyFile(ota::ofnFileOpening, projectFile, cancel);
+    if (cancel) return nullptr;
+    if (!lazarus.MainSource.empty())
+        project->AddFileEditor(rtl::IPtr<ota::IOTAEditor>(new TSourceEditor(*project, projectFile, mainBytes)));
+    Register(rtl::IPtr<TModule>(project.get()));
+    for (const auto& unit : project->Source().Units) OpenUnit(unit.FileName, unit.FormName);
+    return project;
+}
+
 // ---- closing and saving -------------------------------------------------------------
 
 bool TModuleServices::Close(const rtl::IPtr<ota::IOTAModule>& module) {
@@ -593,6 +680,8 @@ bool TModuleServices::Close(const rtl::IPtr<ota::IOTAModule>& module) {
     }
     NotifyFile(ota::ofnFileClosing, m->GetFileName());
     m->Close();
+    Unindex(*m);
+    indexed_.erase(m.get());
     std::erase_if(modules_, [&](const rtl::IPtr<TModule>& x) { return x.get() == m.get(); });
     if (current_ == m.get()) current_ = nullptr;
     FrontAfterClose();

@@ -3,10 +3,13 @@
 //
 // How the IDE opens things:
 // - a project group (".bpg") opens the group, then each of its projects in its order;
-// - a project (".dpr", ".dpk") opens the project, then each unit it lists with a file
-//   (a unit that cannot be read is left closed; its entry stays in the project);
+// - a project (".dpr", ".dpk", Lazarus's ".lpr") opens the project, then each unit it
+//   lists with a file (a unit that cannot be read is left closed; its entry stays in the
+//   project); a Lazarus project (".lpi") or package (".lpk") likewise, with the units its
+//   file lists (LazarusFiles.h);
 // - any other file opens as a unit: its source editor, and a form editor when a ".dfm"
-//   of the same name lies beside it (found without regard to letter case);
+//   (or Lazarus's ".lfm") of the same name lies beside it (found without regard to
+//   letter case);
 // - every module is announced to the IDE notifiers: ofnFileOpening (which may cancel),
 //   then ofnFileOpened once it is among the open modules; then a unit's source gets its
 //   page (view) in the first edit window and its editor notifiers hear the view. Project
@@ -26,6 +29,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "headless/NotifierList.h"
@@ -126,6 +130,7 @@ using TFormEditorFactory =
 class TModuleServices : public rtl::TInterfacedObject,
                         public virtual ota::IOTAModuleServices,
                         public virtual ota::IOTAEditorServices,
+                        public virtual ota::IOTAActionServices,
                         public virtual ota::IToolServices {
     FH_CLASSINFO(TModuleServices, rtl::TInterfacedObject)
 public:
@@ -151,6 +156,8 @@ public:
     rtl::IPtr<ota::IOTAEditView> GetTopView() override;
     // IToolServices
     std::string GetCurrentFile() override;
+    // IOTAActionServices: Open, with its errors answered false.
+    bool OpenFile(const std::string& fileName) override;
 
     // ---- the IDE's commands --------------------------------------------------------
     // Opens a project group, project, package or any file (see above) and answers its
@@ -226,7 +233,14 @@ protected:
 
 private:
     friend class TModule;
+    // The open modules by the upper-case names of their files and their editors' files,
+    // so that finding a module costs the same among ten thousand as among ten.
+    void Index(TModule& module);
+    void Unindex(TModule& module);
     rtl::IPtr<TModule> OpenModule(const std::string& fullName, const std::string& formName, bool show);
+    // A Lazarus project (".lpi": its main source is the project's, its units, their forms,
+    // the units its search path gives) or package (".lpk"), opened with its units.
+    rtl::IPtr<TProject> OpenLazarusProject(const std::string& fullName, const std::string& bytes);
     rtl::IPtr<TModule> Register(const rtl::IPtr<TModule>& module);
     void OpenedUnit(TModule& module);
     void FrontAfterClose();
@@ -243,6 +257,9 @@ private:
 
     THeadlessIDE& ide_;
     std::vector<rtl::IPtr<TModule>> modules_;
+    std::unordered_multimap<std::string, TModule*> index_;
+    std::unordered_map<TModule*, std::pair<uint64_t, std::vector<std::string>>> indexed_;  // order, names
+    uint64_t opened_ = 0;
     TModule* current_ = nullptr;
     bool formInFront_ = false;
     std::vector<std::unique_ptr<TEditWindow>> windows_;

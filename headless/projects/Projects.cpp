@@ -166,6 +166,10 @@ TProject::TProject(TModuleServices& services, const std::string& fileName, const
     : TModule(services, fileName), source_(ParseProjectSource(bytes, fileName)),
       options_(TProjectOptions::Load(rtl::ChangeFileExt(fileName, ".dof"))) {}
 
+TProject::TProject(TModuleServices& services, const std::string& fileName, TProjectSourceFile source)
+    : TModule(services, fileName), source_(std::move(source)),
+      options_(TProjectOptions::Load(rtl::ChangeFileExt(fileName, ".dof"))) {}
+
 bool TProject::GetInterface(const rtl::TGUID& iid, void** obj) {
     return rtl::QueryAs<ota::IOTAProject>(this, iid, obj) || TModule::GetInterface(iid, obj);
 }

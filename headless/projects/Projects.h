@@ -36,6 +36,8 @@ public:
     // Reads the project source and its options; raises EProjectFileError when one of
     // them is malformed.
     TProject(TModuleServices& services, const std::string& fileName, const std::string& bytes);
+    // A project whose entries another file gave (a Lazarus project or package file).
+    TProject(TModuleServices& services, const std::string& fileName, TProjectSourceFile source);
 
     // IOTAProject
     int GetModuleCount() override { return static_cast<int>(1 + source_.Units.size()); }

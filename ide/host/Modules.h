@@ -92,4 +92,13 @@ struct IOTAModuleServices : virtual IInterface {
     virtual IPtr<IOTAModule> GetModule(int index) = 0;
 };
 
+// The IDE's file commands. OpenFile opens a file as the IDE's File|Open does (a project or
+// group as itself, any other file as a unit, with the form file beside it) and brings
+// it to the front; a file already open is brought to the front. False when the file
+// cannot be opened.
+struct IOTAActionServices : virtual IInterface {
+    static constexpr TGUID IID = TGUID::Parse("{5A8E4C21-7B3D-4F0A-9C6E-2D1B8F4A7E53}");
+    virtual bool OpenFile(const std::string& fileName) = 0;
+};
+
 }  // namespace ota

@@ -30,6 +30,8 @@ inline std::string Slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
+inline void WriteFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
 class CliTest : public ::testing::Test {
 protected:
     void SetUp() override {

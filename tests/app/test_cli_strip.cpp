@@ -216,12 +216,12 @@ TEST_F(CliStrip, BadUsageAndBadInput) {
         {{"Missing.pas"}, "Missing.pas"},
         {{"notes.txt"}, "notes.txt is not an Object Pascal source"},
         {{"--write", "Bin.pas"}, "Bin.pas is a binary file"},
-        // The dialog offers "Current file Only" for a unit or a project source alone.
-        {{"--write", "I.inc"}, "did not accept the choice (current file"},
+        {{"--write", "--check", "U.pas"}, "--check writes nothing"},
+        {{"--scope", "file", "."}, "--scope is for a file"},
         {{"--scope", "all", "U.pas"}, "--scope must be file, project or group"},
         {{"--scope", "group", "U.pas"}, "--scope group needs a project group (.bpg)"},
         {{"--scope", "project", "U.pas"}, "--scope project needs a project"},
-        {{"U.pas", "V.pas"}, "unexpected argument"},
+        {{"--frobnicate", "U.pas"}, "unknown option --frobnicate"},
         {{}, "missing arguments"},
     };
     for (const auto& c : cases) {

@@ -2,9 +2,11 @@
 // compile to the same object files as the originals.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -164,6 +166,42 @@ TEST_F(CliStripFpc, WithoutAModeAFileThatNestsIsNamedAndLeftAsItIs) {
     EXPECT_NE(r.Err.find("fernhold strip: 4 files: 1 changed, 2 unchanged, 1 failed\n"), std::string::npos) << r.Err;
     EXPECT_EQ(Slurp(folder / "numlib.pas"), before);
     EXPECT_LT(fs::file_size(folder / "typ.pas"), fs::file_size(fs::path(kSources) / "numlib/src/typ.pas"));
+}
+
+}  // namespace
+
+namespace {
+
+// Free Pascal's rtl/objpas, stripped as a folder and through a project that lists its
+// files (the way a user had to before): the same bytes, file by file.
+TEST_F(CliStripFpc, AFolderRunGivesWhatAProjectRunGives) {
+    const fs::path rtl = "/usr/share/fpcsrc/3.2.2/rtl/objpas";
+    if (!fs::exists(rtl)) GTEST_SKIP() << rtl << " is missing";
+    const fs::path byFolder = dir_ / "folder", byProject = dir_ / "project";
+    fs::copy(rtl, byFolder, fs::copy_options::recursive);
+    fs::copy(rtl, byProject, fs::copy_options::recursive);
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(byProject))
+        if (e.is_regular_file() && IsPascal(e.path())) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    // A project names files of its own folder only: one project per folder.
+    std::map<fs::path, std::vector<fs::path>> perFolder;
+    for (const fs::path& f : files) perFolder[f.parent_path()].push_back(f);
+    for (const auto& [folder, list] : perFolder) {
+        WriteProject(folder / "Sample.dpr", list);
+        const clitest::Result r = Strip({"--mode", "objfpc"}, folder / "Sample.dpr");
+        ASSERT_NE(r.Status, 2) << r.Err;
+        fs::remove(folder / "Sample.dpr");
+    }
+    const clitest::Result r = Strip({"--mode", "objfpc"}, byFolder);
+    ASSERT_NE(r.Status, 2) << r.Err;
+    size_t changed = 0;
+    for (const fs::path& f : files) {
+        const fs::path rel = fs::relative(f, byProject);
+        EXPECT_EQ(Slurp(byFolder / rel), Slurp(f)) << rel;
+        changed += Slurp(f) != Slurp(rtl / rel);
+    }
+    EXPECT_GT(changed, files.size() / 2) << "most files have comments";
 }
 
 }  // namespace

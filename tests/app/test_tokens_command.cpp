@@ -87,10 +87,11 @@ TEST_F(TokensCommand, TheModeSaysHowCommentsNest) {
 }
 
 TEST_F(TokensCommand, UnreadableInputExitsWithStatusTwo) {
-    for (const std::string& path : {(dir_ / "missing.pas").string(), dir_.string()}) {
+    for (const auto& [path, says] : {std::pair{(dir_ / "missing.pas").string(), "cannot read "},
+                                     std::pair{dir_.string(), "no file to take in the folder "}}) {
         Output r = Tokens({path});
         EXPECT_EQ(r.Status, 2) << path;
-        EXPECT_NE(r.Err.find("cannot read " + path), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find(says + path), std::string::npos) << r.Err;
         EXPECT_TRUE(r.Out.empty());
     }
     EXPECT_EQ(Tokens({}).Status, 2);  // no file named

@@ -37,10 +37,10 @@ using AllInterfaces = std::tuple<
     Entry<IOTAFormEditor, IOTAEditor>, Entry<INTAFormEditor, IInterface>, Entry<IOTAModule, IInterface>,
     Entry<IOTAModuleInfo, IInterface>, Entry<IOTAProjectOptions, IInterface>, Entry<IOTAProjectBuilder, IInterface>,
     Entry<IOTAProject, IOTAModule>, Entry<IOTAProjectGroup, IOTAModule>, Entry<IOTAModuleServices, IInterface>,
-    Entry<IOTAWizard, IOTANotifier>, Entry<IOTAWizardServices, IInterface>, Entry<IBorlandIDEServices, IInterface>,
-    Entry<IOTAServices, IInterface>, Entry<INTAServices, IInterface>, Entry<IOTAEditorServices, IInterface>,
-    Entry<IOTAPackageServices, IInterface>, Entry<IOTASourceBreakpoint, IInterface>,
-    Entry<IOTADebuggerServices, IInterface>, Entry<IToolServices, IInterface>>;
+    Entry<IOTAActionServices, IInterface>, Entry<IOTAWizard, IOTANotifier>, Entry<IOTAWizardServices, IInterface>,
+    Entry<IBorlandIDEServices, IInterface>, Entry<IOTAServices, IInterface>, Entry<INTAServices, IInterface>,
+    Entry<IOTAEditorServices, IInterface>, Entry<IOTAPackageServices, IInterface>,
+    Entry<IOTASourceBreakpoint, IInterface>, Entry<IOTADebuggerServices, IInterface>, Entry<IToolServices, IInterface>>;
 
 // A virtual base cannot be cast down to with static_cast; a plain base can.
 template <class Derived, class Base>
