@@ -209,7 +209,8 @@ std::vector<TProjectSourceFile::TUnit> UnitsOnSearchPath(const std::string& main
     size_t i = 0;
     while (i < tokens.size() && !tokens[i].IsWord("uses") && !tokens[i].IsWord("begin")) ++i;
     if (i >= tokens.size() || !tokens[i].IsWord("uses")) return found;
-    for (++i; i < tokens.size() && tokens[i].Type == TPasTokenType::ptWord; ++i) {
+    // Each step goes past the entry's last token and the comma after it.
+    for (++i; i < tokens.size() && tokens[i].Type == TPasTokenType::ptWord; i += 2) {
         std::string name = tokens[i].Text;
         while (i + 2 < tokens.size() && tokens[i + 1].IsSymbol(".") && tokens[i + 2].Type == TPasTokenType::ptWord) {
             name += "." + tokens[i + 2].Text;
@@ -228,7 +229,6 @@ std::vector<TProjectSourceFile::TUnit> UnitsOnSearchPath(const std::string& main
                 }
             }
         if (i + 1 >= tokens.size() || !tokens[i + 1].IsSymbol(",")) break;
-        ++i;
     }
     return found;
 }
